@@ -1,0 +1,23 @@
+import adapter from '@sveltejs/adapter-static';
+import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+
+/** @type {import('@sveltejs/kit').Config} */
+const config = {
+	preprocess: vitePreprocess(),
+	kit: {
+		adapter: adapter({ pages: 'build', assets: 'build', fallback: 'index.html', strict: false }),
+		// Root-absolute asset paths: a full load of a deep path that was not prerendered must still find /_app/.
+		paths: { relative: false },
+		files: {
+			appTemplate: 'app.html',
+			routes: 'routes',
+			lib: 'lib',
+			assets: 'static',
+			hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' },
+			params: 'params'
+		},
+		alias: { $services: 'services' }
+	}
+};
+
+export default config;
