@@ -52,6 +52,16 @@ describe('theme', () => {
 		}, IDS);
 		assert.ok(primaries.every((p) => p !== ''), `palette missing: ${IDS.filter((_, i) => !primaries[i])}`);
 		assert.ok(new Set(primaries).size > 6, 'palettes should differ');
+		// Dark mode follows the class, not the system's preference.
+		const bodies = await page.evaluate(() => {
+			const root = document.documentElement;
+			const body = () => getComputedStyle(document.body).backgroundColor;
+			root.classList.add('dark');
+			const dark = body();
+			root.classList.remove('dark');
+			return { dark, light: body() };
+		});
+		assert.notEqual(bodies.dark, bodies.light);
 		await close();
 	});
 
