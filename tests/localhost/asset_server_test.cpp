@@ -91,6 +91,15 @@ TEST(AssetServer, AnswersEachPathWithItsFileAndMediaType) {
     }
 }
 
+TEST(AssetServer, ServesTheEmbeddedUi) {
+    if (!corvane::embedded_assets().find("/index.html")) GTEST_SKIP() << "built without the UI";
+    auto server = start(corvane::embedded_assets());
+    TestClient client(server->port());
+    EXPECT_EQ(client.request("GET", "/?_cb=1")[http::field::content_type], "text/html");
+    EXPECT_EQ(client.request("GET", "/configs/General/edit/Clippy")[http::field::content_type], "text/html");
+    EXPECT_EQ(client.request("GET", "/_app/version.json")[http::field::content_type], "application/json");
+}
+
 TEST(AssetServer, EveryMethodGetsTheAnswerOfGet) {
     auto server = start(corvane::fixture_assets());
     TestClient client(server->port());
