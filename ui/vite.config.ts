@@ -3,7 +3,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
-	plugins: [tailwindcss(), sveltekit()],
+	plugins: [(await import('./scripts/vite-messages.mjs')).messagesPlugin(), tailwindcss(), sveltekit()],
 	server: { port: 5173, strictPort: true },
 	test: {
 		environment: 'jsdom',
