@@ -7,3 +7,4 @@ export * from './readyPoll';
 export * from './connectionLoss';
 export * from './appHandlers';
 export { escapeHtml } from './html';
+export * from './audioStream';
