@@ -8,3 +8,4 @@ export * from './connectionLoss';
 export * from './appHandlers';
 export { escapeHtml } from './html';
 export * from './audioStream';
+export { default as AudioStreamPlayer } from './AudioStreamPlayer.svelte';
