@@ -1,9 +1,9 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import AudioStreamPlayer from './AudioStreamPlayer.svelte';
-import { audioStatus, type AudioStreamService } from './audioStream';
+import { audioStatus, initialAudioStatus, type AudioStreamService } from './audioStream';
 
-const base = { connected: false, playing: false, buffering: false, messageCount: 0, chunkCount: 0, bytesReceived: 0, volume: 0.7, lastError: '' };
+const base = initialAudioStatus();
 
 afterEach(cleanup);
 

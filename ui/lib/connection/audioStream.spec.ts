@@ -2,7 +2,7 @@ import { get, writable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
 	AudioStreamService,
-	DEFAULT_VOLUME,
+	initialAudioStatus,
 	testTone,
 	type AudioSocketLike,
 	type AudioSourceLike,
@@ -53,16 +53,7 @@ function setup(options: { failAudio?: boolean } = {}) {
 	const sources: FakeSource[] = [];
 	const gain = { gain: { value: -1 }, connect() {} };
 	const contexts: number[] = [];
-	const status = writable<AudioStatus>({
-		connected: false,
-		playing: false,
-		buffering: false,
-		messageCount: 0,
-		chunkCount: 0,
-		bytesReceived: 0,
-		volume: DEFAULT_VOLUME,
-		lastError: ''
-	});
+	const status = writable<AudioStatus>(initialAudioStatus());
 	const service = new AudioStreamService({
 		createSocket: (url) => {
 			const socket = new FakeAudioSocket(url);

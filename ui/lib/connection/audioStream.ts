@@ -14,7 +14,7 @@ export interface AudioStatus {
 
 export const DEFAULT_VOLUME = 0.7;
 
-export const audioStatus: Writable<AudioStatus> = writable({
+export const initialAudioStatus = (): AudioStatus => ({
 	connected: false,
 	playing: false,
 	buffering: false,
@@ -24,6 +24,8 @@ export const audioStatus: Writable<AudioStatus> = writable({
 	volume: DEFAULT_VOLUME,
 	lastError: ''
 });
+
+export const audioStatus: Writable<AudioStatus> = writable(initialAudioStatus());
 
 /** The parts of the web view's audio output the stream uses. */
 export interface AudioBufferLike {

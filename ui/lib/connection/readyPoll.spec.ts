@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CoreReadiness } from './readiness';
-import { CoreExitedError, exitReportHtml, realClock, waitForCoreReady } from './readyPoll';
+import { CoreExitedError, exitReportHtml, waitForCoreReady } from './readyPoll';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
