@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CoreReadiness } from './readiness';
-import { CoreExitedError, exitReportHtml, waitForCoreReady } from './readyPoll';
+import { get } from 'svelte/store';
+import { backendHost, coreMessage, coreProgress, coreState, type CoreReadiness } from './readiness';
+import { CoreExitedError, exitReportHtml, probeCore, waitForCore, waitForCoreReady } from './readyPoll';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -109,5 +110,74 @@ describe('exitReportHtml', () => {
 		const html = exitReportHtml({ code: 7, output: ['<b>boom</b> & co', 'done'] }, headline);
 		expect(html).toContain('(code 7)');
 		expect(html).toContain('&lt;b&gt;boom&lt;/b&gt; &amp; co\ndone</pre>');
+	});
+});
+
+describe('probeCore', () => {
+	/** Answers by base address; a missing entry refuses the connection. */
+	function probe(answers: Record<string, string>) {
+		let base = '';
+		const bases: string[] = [];
+		const ping = async (): Promise<CoreReadiness> => {
+			bases.push(base);
+			if (!(base in answers)) throw new Error('refused');
+			return { state: answers[base] };
+		};
+		const result = probeCore({ setBase: (b) => void (base = b), ping, pageHostname: '127.0.0.2' });
+		return { result, bases, base: () => base };
+	}
+
+	it.each([
+		['the stored host is ready', { 'http://127.0.0.1:49111': 'ready' }, true, true, '127.0.0.1', 1],
+		['the stored host is migrating: final', { 'http://127.0.0.1:49111': 'migrating', 'http://127.0.0.2:49111': 'ready' }, false, true, '127.0.0.1', 1],
+		['the page host is ready', { 'http://127.0.0.2:49111': 'ready' }, true, true, '127.0.0.2', 2],
+		['the page host is starting', { 'http://127.0.0.2:49111': 'starting' }, false, true, '127.0.0.1', 2],
+		['nobody answers', {}, false, false, '127.0.0.1', 2]
+	])('%s', async (_case, answers, connected, reachable, host, pings) => {
+		backendHost.set('127.0.0.1');
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const { result, bases, base } = probe(answers);
+		expect(await result).toEqual({ isConnectedToCore: connected, reachable });
+		expect(get(backendHost)).toBe(host);
+		expect(bases).toHaveLength(pings);
+		expect(base()).toBe(pings === 1 ? 'http://127.0.0.1:49111' : 'http://127.0.0.2:49111');
+	});
+});
+
+describe('waitForCore', () => {
+	function run(script: (CoreReadiness | Error)[], announced = { sent: false }) {
+		const { ping } = scriptedPing(script);
+		const calls: string[] = [];
+		const errors: string[] = [];
+		const ws = { connect: () => calls.push('connect'), sendCommand: (m: { command: string }) => calls.push(m.command) };
+		vi.spyOn(console, 'log').mockImplementation(() => {});
+		vi.spyOn(console, 'warn').mockImplementation(() => {});
+		const session = { hasAccountRecord: () => true, accountName: () => 'Ann' };
+		const done = settle(waitForCore({ ping, ws, session, announced, onErrorText: (t) => errors.push(t) }), 20000);
+		return { done, calls, errors };
+	}
+
+	it('connects early on the first answer and announces the client once, while the core loads', async () => {
+		const { done, calls, errors } = run([
+			new Error('Failed to fetch'),
+			{ state: 'starting' },
+			new Error('Failed to fetch'),
+			{ state: 'loading_config', message: 'Loading', progress: 0.2 },
+			{ state: 'initializing_corvanes' },
+			{ state: 'ready' }
+		]);
+		expect(await done).toEqual({ value: { state: 'ready' } });
+		expect(calls).toEqual(['connect', 'connect', 'client_ready', 'client_logged_in']);
+		expect(errors).toEqual(['Failed to fetch', '', '', '', '']);
+		expect([get(coreState), get(coreMessage), get(coreProgress)]).toEqual(['ready', null, null]);
+	});
+
+	it('does not announce a core first met at "ready", nor twice from one page', async () => {
+		const ready = run([{ state: 'ready' }]);
+		await ready.done;
+		expect(ready.calls).toEqual(['connect']);
+		const again = run([{ state: 'loading_config' }, { state: 'ready' }], { sent: true });
+		await again.done;
+		expect(again.calls).toEqual(['connect']);
 	});
 });
