@@ -9,3 +9,4 @@ export * from './appHandlers';
 export { escapeHtml } from './html';
 export * from './audioStream';
 export { default as AudioStreamPlayer } from './AudioStreamPlayer.svelte';
+export * from './lostPoller';
