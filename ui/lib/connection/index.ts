@@ -1,5 +1,5 @@
 // The UI's connection to the core: readiness model and stores, the "/ws" service and its messages, the readiness
-// poll, the connection-loss timer, the app layout's message handlers and the audio stream.
+// poll and page-load probe, the connection-loss timer and dialog poller, the app layout's handlers and the audio stream.
 export * from './readiness';
 export type * from './messages';
 export * from './websocket';
