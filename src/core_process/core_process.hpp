@@ -43,10 +43,18 @@ struct CoreExitRecord {
 
 inline constexpr std::size_t core_output_line_limit = 30;
 
+// What a core reported, tagged with the process id of the core it belongs to. A new start
+// takes it over under the same lock, so a previous core's late report cannot land in it.
+template <class T>
+struct CoreOwned {
+    std::optional<std::uint32_t> owner;
+    T value{};
+};
+
 struct CoreProcess {
     Locked<std::vector<platform::process::Child>> children;
-    Locked<std::deque<std::string>> output_lines;
-    Locked<std::optional<CoreExitRecord>> last_exit;
+    Locked<CoreOwned<std::deque<std::string>>> output_lines;
+    Locked<CoreOwned<std::optional<CoreExitRecord>>> last_exit;
     Locked<std::optional<std::uint32_t>> pid;
     Locked<std::optional<std::uint16_t>> port;
 };
@@ -98,8 +106,9 @@ boost::asio::awaitable<void> watch_core_events(CoreProcess& core, platform::proc
 // removed); nullopt when nothing but white space remains.
 std::optional<std::string> clean_core_line(std::string_view bytes);
 void push_core_line(CoreProcess& core, std::string_view bytes);
-// Adds an already cleaned line to the ring, dropping the oldest beyond the limit.
-void append_core_line(CoreProcess& core, std::string line);
+// Adds an already cleaned line to the ring, dropping the oldest beyond the limit; with an
+// `owner`, only while the ring still belongs to that core.
+void append_core_line(CoreProcess& core, std::string line, std::optional<std::uint32_t> owner = std::nullopt);
 
 // Drops every child with `pid` from `children`, releasing its handle.
 void remove_core_child(CoreProcess& core, std::uint32_t pid);

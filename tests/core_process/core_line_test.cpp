@@ -6,7 +6,7 @@ namespace corvane {
 namespace {
 
 std::vector<std::string> ring(CoreProcess& core) {
-    return core.output_lines.with([](auto& lines) { return std::vector<std::string>(lines.begin(), lines.end()); });
+    return core.output_lines.with([](auto& ring) { return std::vector<std::string>(ring.value.begin(), ring.value.end()); });
 }
 
 struct LineCase {
@@ -69,14 +69,14 @@ TEST(CoreExitStatus, AnswersNullOrTheExactRecord) {
     EXPECT_EQ(core_exit_status(core).dump(), "null");
 
     core.last_exit.with([](auto& exit) {
-        exit = CoreExitRecord{7, {"a", "say \"hi\"", "\x1bx", "\xc3\xbc", "<b>boom</b> & co"}};
+        exit.value = CoreExitRecord{7, {"a", "say \"hi\"", "\x1bx", "\xc3\xbc", "<b>boom</b> & co"}};
     });
     EXPECT_EQ(core_exit_status(core).dump(),
               R"({"code":7,"output":["a","say \"hi\"","\u001bx",")"
               "\xc3\xbc"
               R"(","<b>boom</b> & co"]})");
 
-    core.last_exit.with([](auto& exit) { exit = CoreExitRecord{std::nullopt, {}}; });
+    core.last_exit.with([](auto& exit) { exit.value = CoreExitRecord{std::nullopt, {}}; });
     EXPECT_EQ(core_exit_status(core).dump(), R"({"code":null,"output":[]})");
 }
 

@@ -22,7 +22,7 @@ protected:
 
     std::vector<std::string> ring() {
         return core.output_lines.with(
-            [](auto& lines) { return std::vector<std::string>(lines.begin(), lines.end()); });
+            [](auto& ring) { return std::vector<std::string>(ring.value.begin(), ring.value.end()); });
     }
     std::size_t child_count() {
         return core.children.with([](auto& children) { return children.size(); });
@@ -38,7 +38,7 @@ protected:
         return core.pid.with([](auto& pid) { return pid; });
     }
     bool has_exited() {
-        return core.last_exit.with([](auto& exit) { return exit.has_value(); });
+        return core.last_exit.with([](auto& exit) { return exit.value.has_value(); });
     }
     bool ring_has(const std::string& line) {
         auto lines = ring();
@@ -104,7 +104,7 @@ TEST_F(CoreProcessTest, KilledCoreHasNoCode) {
 
 TEST_F(CoreProcessTest, MissingSidecarAnswersTheErrorAndKeepsNoChild) {
     push_core_line(core, "old line");
-    core.last_exit.with([](auto& exit) { exit = CoreExitRecord{1, {}}; });
+    core.last_exit.with([](auto& exit) { exit.value = CoreExitRecord{1, {}}; });
 
     auto started = spawn_core(core, "/nonexistent/binaries/CorvaneIxCore", 49111, runtime.executor());
     ASSERT_FALSE(started);
