@@ -178,7 +178,33 @@ TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
     EXPECT_TRUE(wait_until([&] { return !test::process_alive(grandchild); }));
 }
 
-// Where stop_core ends up for each way a core answers the shutdown request.
+// The stand-in core, started on loopback only.
+class StandinTest : public CoreProcessTest {
+protected:
+    int spawn_standin() {
+        const int port = test::free_loopback_port();
+        spawn(port, CORVANE_SIDECAR);
+        return port;
+    }
+    bool wait_listening(int port) {
+        return wait_until([&] { return ring_has("STANDIN_CORE_PORT=" + std::to_string(port)); });
+    }
+
+    ScopedEnv bind_{"STANDIN_CORE_BIND", "127.0.0.1"};
+};
+
+TEST_F(StandinTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
+    ScopedEnv crash("STANDIN_CORE_CRASH_ON_START", "7");
+    spawn_standin();
+    ASSERT_TRUE(wait_until([&] { return has_exited(); }));
+
+    std::vector<std::string> expected;
+    for (int k = 6; k <= 34; ++k) expected.push_back("WARN crash line " + std::to_string(k));
+    expected.push_back("FATAL crash on start (exit code 7)");
+    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+}
+
+// Where stop_core ends up for each way the core answers the shutdown request.
 struct StopCase {
     const char* shutdown;
     bool exits_by_itself;
@@ -186,18 +212,19 @@ struct StopCase {
     std::chrono::milliseconds below;
 };
 
-TEST_F(CoreProcessTest, StopFollowsTheShutdownAnswer) {
+TEST_F(StandinTest, StopFollowsTheShutdownAnswer) {
     const std::vector<StopCase> cases = {
         {"normal", true, 0ms, fast.read},
+        {"slow:800", true, 800ms, fast.wait},
         {"ignore", false, fast.wait, fast.wait + 2000ms},
         {"no-reply", false, fast.read, fast.wait},
         {"status:204", false, 0ms, fast.read},
     };
-    ScopedEnv exit_code("TEST_CHILD_EXIT", "5");
+    ScopedEnv exit_code("STANDIN_CORE_EXIT_CODE", "5");
     for (const auto& c : cases) {
-        ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", c.shutdown);
-        spawn(test::free_loopback_port());
-        ASSERT_TRUE(wait_until([&] { return ring_has("listening"); })) << c.shutdown;
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", c.shutdown);
+        const int port = spawn_standin();
+        ASSERT_TRUE(wait_listening(port)) << c.shutdown;
         const auto pid = *current_pid();
 
         const auto started = std::chrono::steady_clock::now();
@@ -208,23 +235,26 @@ TEST_F(CoreProcessTest, StopFollowsTheShutdownAnswer) {
         EXPECT_LT(took, c.below) << c.shutdown;
         EXPECT_EQ(child_count(), 0u) << c.shutdown;
         ASSERT_TRUE(wait_until([&] { return has_exited(); })) << c.shutdown;
+        // A core that was killed has no exit code; one that left by itself keeps its own.
         auto code = core_exit_status(core)["code"];
         EXPECT_EQ(code, c.exits_by_itself ? nlohmann::json(5) : nlohmann::json(nullptr)) << c.shutdown;
         EXPECT_TRUE(wait_until([&] { return !test::process_alive(pid); })) << c.shutdown;
     }
 }
 
-TEST_F(CoreProcessTest, StopAtTheRealTimeouts) {
-    ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", "normal");
-    spawn(test::free_loopback_port());
-    ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
+TEST_F(StandinTest, StopAtTheRealTimeouts) {
+    {
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", "normal");
+        ASSERT_TRUE(wait_listening(spawn_standin()));
+    }
     stop_core(core);
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
     EXPECT_EQ(core_exit_status(core)["code"], 0);
 
-    ScopedEnv no_reply("TEST_CHILD_SHUTDOWN", "no-reply");
-    spawn(test::free_loopback_port());
-    ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
+    {
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", "no-reply");
+        ASSERT_TRUE(wait_listening(spawn_standin()));
+    }
     const auto started = std::chrono::steady_clock::now();
     stop_core(core);
     const auto took = std::chrono::steady_clock::now() - started;

@@ -26,7 +26,7 @@ void say(const std::string& line) {
     while (true) pause();
 }
 
-// Answers POST /shutdown as TEST_CHILD_SHUTDOWN says: normal, ignore, no-reply, status:204.
+// Answers POST /shutdown with 200 and leaves, or with 204 and stays (TEST_CHILD_SHUTDOWN=status:204).
 [[noreturn]] void serve(int port) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
@@ -51,15 +51,11 @@ void say(const std::string& line) {
             if (n <= 0) break;
             request.append(buffer, static_cast<size_t>(n));
         }
-        if (mode == "no-reply") continue;  // keeps the connection open, never answers
         const char* answer = mode == "status:204" ? "HTTP/1.1 204 No Content\r\n\r\n"
                                                   : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
         (void)!write(client, answer, std::strlen(answer));
         close(client);
-        if (mode == "normal") {
-            say("shutting down");
-            std::exit(std::atoi(env("TEST_CHILD_EXIT", "0").c_str()));
-        }
+        if (mode != "status:204") std::exit(0);
     }
 }
 
