@@ -1,9 +1,7 @@
 // How long stop_core takes for a core that leaves promptly, against the moment the core
 // itself exited: the difference is what the exit handling adds on top of the core.
 #include <fmt/format.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,22 +13,11 @@
 #include <thread>
 
 #include "src/core_process/core_process.hpp"
+#include "tests/core_process/test_support.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int free_loopback_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 bool ring_has(corvane::CoreProcess& core, const std::string& line) {
     return core.output_lines.with(
@@ -54,7 +41,7 @@ int main(int argc, char** argv) {
     std::vector<double> lags;
     fmt::print("{:>5} {:>14} {:>14} {:>10}\n", "round", "core exit ms", "stop_core ms", "lag ms");
     for (int round = 1; round <= rounds; ++round) {
-        const int port = free_loopback_port();
+        const int port = corvane::test::free_loopback_port();
         if (auto started = corvane::spawn_core(core, CORVANE_SIDECAR, port, io.get_executor()); !started) {
             fmt::print(stderr, "spawn_core: {}\n", started.error());
             return 1;
