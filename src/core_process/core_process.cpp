@@ -58,9 +58,8 @@ boost::asio::awaitable<void> watch_core_events(CoreProcess& core, process::Event
     auto is_current = [&] { return core.pid.with([&](auto& current) { return current == pid; }); };
     while (auto event = co_await events.async_receive(boost::asio::use_awaitable)) {
         if (auto* line = std::get_if<process::OutputLine>(&*event)) {
-            // Cleaned before the check, so a newer start has the least chance to slip between.
-            if (auto cleaned = clean_core_line(line->bytes); cleaned && is_current())
-                append_core_line(core, std::move(*cleaned), pid);
+            if (!is_current()) continue;
+            if (auto cleaned = clean_core_line(line->bytes)) append_core_line(core, std::move(*cleaned), pid);
         } else if (auto* end = std::get_if<process::Terminated>(&*event)) {
             const bool current = is_current();
             remove_core_child(core, pid);

@@ -283,9 +283,10 @@ public:
     }
     int port() const { return port_; }
 
-    // Answers the next request with `segments`, each sent on its own after a short pause.
-    void answer_with(std::vector<std::string> segments) {
-        thread_ = std::thread([this, segments] {
+    // Answers the next request with `segments`, each sent on its own after a short pause,
+    // then closes the connection, with a reset when `reset` is set.
+    void answer_with(std::vector<std::string> segments, bool reset = false) {
+        thread_ = std::thread([this, segments, reset] {
             int client = accept(fd_, nullptr, nullptr);
             char buffer[256];
             while (request_.find("\r\n\r\n") == std::string::npos) {
@@ -296,6 +297,10 @@ public:
             for (const auto& segment : segments) {
                 (void)!write(client, segment.data(), segment.size());
                 std::this_thread::sleep_for(100ms);
+            }
+            if (reset) {
+                linger abort{1, 0};
+                setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
             }
             close(client);
         });
@@ -321,17 +326,19 @@ TEST_F(CoreProcessTest, SendsTheExactRequestAndAcceptsOnlyAFullStatusLine) {
         const char* name;
         std::vector<std::string> segments;
         bool waits;
+        bool reset = false;
     };
     const std::vector<AnswerCase> cases = {
         {"200", {"HTTP/1.1 200 OK\r\n\r\n"}, true},
         {"status line split", {"HTTP/1.1 2", "00 OK\r\n\r\n"}, false},
         {"500", {"HTTP/1.1 500 Internal Server Error\r\n\r\n"}, false},
         {"closed without answer", {}, false},
+        {"reset without answer", {}, false, true},
     };
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
     for (const auto& c : cases) {
         FakeShutdownPeer peer;
-        peer.answer_with(c.segments);
+        peer.answer_with(c.segments, c.reset);
         spawn(peer.port());
         const auto started = std::chrono::steady_clock::now();
         stop_core(core, fast);
