@@ -56,6 +56,8 @@ public:
     std::uint32_t pid() const;
     // Kills the child's whole process group and the child itself.
     std::expected<void, std::string> kill() const;
+    // Waits until the child's end has been handed to its channel; false after `limit`.
+    bool wait_reported(std::chrono::milliseconds limit) const;
 
 private:
     friend struct Starter;

@@ -65,6 +65,8 @@ struct StopTimeouts {
     std::chrono::milliseconds read{5000};
     std::chrono::milliseconds wait{15000};
     std::chrono::milliseconds poll{200};
+    // How long the kill step waits for the killed cores to be gone.
+    std::chrono::milliseconds kill_wait{1000};
 };
 
 // exe_dir/"binaries/CorvaneIxCore".
@@ -80,7 +82,8 @@ std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesy
 nlohmann::json core_exit_status(CoreProcess& core);
 nlohmann::json serialize_core_exit_record(const CoreExitRecord& record);
 
-// Asks the core to shut down, waits for it, then kills whatever is left. Blocks.
+// Asks the core to shut down, waits for it, then kills whatever is left and waits (bounded)
+// until the killed cores are gone. Blocks. Call it before the watcher's runtime stops.
 void stop_core(CoreProcess& core, StopTimeouts timeouts = {});
 
 // The updater's before-exit hook. It keeps `lookup` (and whatever the lookup holds, such as

@@ -84,11 +84,19 @@ void stop_core(CoreProcess& core, StopTimeouts timeouts) {
             std::this_thread::sleep_for(timeouts.poll);
     }
 
-    core.children.with([](auto& children) {
-        auto left = std::move(children);
+    std::vector<platform::process::Child> killed;
+    core.children.with([&](auto& children) {
+        killed = std::move(children);
         children.clear();
-        for (const auto& child : left) (void)child.kill();
+        for (const auto& child : killed) (void)child.kill();
     });
+    // Once each end is reported the port is free again, and nothing of a killed core is still
+    // on its way to the runtime, which may be stopped right after this returns.
+    const auto deadline = std::chrono::steady_clock::now() + timeouts.kill_wait;
+    for (const auto& child : killed) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !child.wait_reported(left)) break;
+    }
 }
 
 BeforeExitStopCore::BeforeExitStopCore(std::function<CoreProcess&()> lookup, StopTimeouts timeouts)

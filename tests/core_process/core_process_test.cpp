@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <boost/asio/thread_pool.hpp>
+
 #include "src/core_process/core_process.hpp"
 #include "tests/core_process/test_support.hpp"
 
@@ -14,7 +16,7 @@ using namespace std::chrono_literals;
 using test::ScopedEnv;
 using test::wait_until;
 
-constexpr StopTimeouts fast{.connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms};
+constexpr StopTimeouts fast{.connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms, .kill_wait = 1000ms};
 
 class CoreProcessTest : public ::testing::Test {
 protected:
@@ -234,11 +236,13 @@ TEST_F(StandinTest, StopFollowsTheShutdownAnswer) {
         EXPECT_GE(took, c.at_least) << c.shutdown;
         EXPECT_LT(took, c.below) << c.shutdown;
         EXPECT_EQ(child_count(), 0u) << c.shutdown;
+        // Gone on return, killed or not, so a new core can listen on the port at once.
+        EXPECT_FALSE(test::process_alive(pid)) << c.shutdown;
+        EXPECT_TRUE(test::port_is_free(port)) << c.shutdown;
         ASSERT_TRUE(wait_until([&] { return has_exited(); })) << c.shutdown;
         // A core that was killed has no exit code; one that left by itself keeps its own.
         auto code = core_exit_status(core)["code"];
         EXPECT_EQ(code, c.exits_by_itself ? nlohmann::json(5) : nlohmann::json(nullptr)) << c.shutdown;
-        EXPECT_TRUE(wait_until([&] { return !test::process_alive(pid); })) << c.shutdown;
     }
 }
 
@@ -368,6 +372,26 @@ TEST_F(CoreProcessTest, StopWithoutChildrenSendsNothing) {
     stop_core(core, fast);
     stop_core(core, fast);
     EXPECT_FALSE(peer.has_pending_connection());
+}
+
+TEST(StopCore, RuntimeMayStopRightAfterIt) {
+    // Idle cores: their watchers wait on the channel, holding the runtime's executor.
+    ScopedEnv mode("TEST_CHILD_MODE", "sleep");
+    CoreProcess core;
+    {
+        boost::asio::thread_pool pool(2);
+        for (int i = 0; i < 3; ++i) {
+            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_loopback_port(), pool.get_executor());
+            ASSERT_TRUE(started) << started.error();
+        }
+        ASSERT_TRUE(wait_until([&] { return core.output_lines.with([](auto& r) { return !r.value.empty(); }); }));
+        stop_core(core, fast);
+        pool.stop();
+        pool.join();
+    }
+    // Whatever the readers of the killed cores still did would now touch a destroyed pool.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(core.children.with([](auto& children) { return children.size(); }), 0u);
 }
 
 TEST(BeforeExitStopCore, RunsByReferenceAndReleasesItsLookupWhenRunByValue) {

@@ -81,6 +81,18 @@ struct ProcessState {
     pid_t pid;
     Fd pidfd;
 
+    std::mutex mutex;
+    std::condition_variable reported_signal;
+    bool reported = false;
+
+    void mark_reported() {
+        {
+            std::lock_guard lock(mutex);
+            reported = true;
+        }
+        reported_signal.notify_all();
+    }
+
     ~ProcessState() {
         // Reached only after the exit was seen (the reader holds a reference until then).
         siginfo_t info{};
@@ -125,13 +137,19 @@ public:
         }
     }
 
-    void close() {
+    // Queues the final event and closes in one step, so that after handing it over the reader
+    // never touches the receiver's executor again.
+    void push_last(Event event) {
         std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return abandoned_ || events_.size() < queue_limit; });
         closed_ = true;
+        if (abandoned_) return;
         if (pending_) {
             auto deliver = std::exchange(pending_, nullptr);
             lock.unlock();
-            deliver(std::nullopt);
+            deliver(std::move(event));
+        } else {
+            events_.push_back(std::move(event));
         }
     }
 
@@ -263,8 +281,8 @@ struct Reader {
         for (std::size_t i = 0; i < 2; ++i)
             if (pipes[i]) end_pipe(i);
         if (!exit) exit = wait_exit();
-        queue->push(*exit);
-        queue->close();
+        queue->push_last(*exit);
+        state->mark_reported();
     }
 
     // Reads the exit status but leaves the zombie, which keeps the id reserved.
@@ -307,6 +325,11 @@ std::expected<void, std::string> Child::kill() const {
     if (pidfd_send_signal(state_->pidfd.get(), SIGKILL) != 0 && errno != ESRCH)
         return std::unexpected("kill: " + error_text(errno));
     return {};
+}
+
+bool Child::wait_reported(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->reported_signal.wait_for(lock, limit, [&] { return state_->reported; });
 }
 
 EventChannel::EventChannel(std::shared_ptr<detail::EventQueue> queue) : queue_(std::move(queue)) {}
