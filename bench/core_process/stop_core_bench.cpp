@@ -20,11 +20,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool ring_has(corvane::CoreProcess& core, const std::string& line) {
-    return core.output_lines.with(
-        [&](auto& ring) { return std::find(ring.value.begin(), ring.value.end(), line) != ring.value.end(); });
+    return core.output_lines.with([&](auto& ring) {
+        return std::find(ring.value.begin(), ring.value.end(), line) != ring.value.end();
+    });
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 }  // namespace
 
@@ -71,8 +74,9 @@ int main(int argc, char** argv) {
                    lags.back());
     }
     std::sort(lags.begin(), lags.end());
-    fmt::print("lag after the core's exit: min {:.1f} ms, median {:.1f} ms, max {:.1f} ms (target: within 250 ms)\n",
-               lags.front(), lags[lags.size() / 2], lags.back());
+    fmt::print(
+        "lag after the core's exit: min {:.1f} ms, median {:.1f} ms, max {:.1f} ms (target: within 250 ms)\n",
+        lags.front(), lags[lags.size() / 2], lags.back());
 
     guard.reset();
     worker.join();

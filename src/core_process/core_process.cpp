@@ -32,7 +32,8 @@ void clear_output_and_exit(CoreProcess& core, std::optional<std::uint32_t> new_o
 std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesystem::path& sidecar, int port,
                                             boost::asio::any_io_executor executor) {
     // The UI looks for the core on the port it asked for; an ephemeral one it could never find.
-    if (port == 0) return std::unexpected(std::string("Cannot start the core on port 0: it needs a fixed port"));
+    if (port == 0)
+        return std::unexpected(std::string("Cannot start the core on port 0: it needs a fixed port"));
     if (port < 0 || port > 65535) return std::unexpected(fmt::format("Invalid core port {}", port));
 
     clear_output_and_exit(core);

@@ -24,14 +24,14 @@ namespace corvane {
 // hold two of them at once; a failure while holding it ends the program.
 template <class T>
 class Locked {
-public:
+  public:
     template <class F>
     decltype(auto) with(F&& f) noexcept {
         std::lock_guard lock(mutex_);
         return std::forward<F>(f)(value_);
     }
 
-private:
+  private:
     std::mutex mutex_;
     T value_{};
 };
@@ -73,8 +73,8 @@ struct StopTimeouts {
 std::filesystem::path resolve_sidecar_path(const std::filesystem::path& exe_dir);
 
 // Starts the core at `sidecar` for `port` and its watcher task on `executor`. Does not look
-// at a core that is already running. The executor's context must outlive the watcher,
-// which ends once its core has ended; `core` must outlive both.
+// at a core that is already running. The watcher ends once its core has ended; `core` must
+// outlive it, and stop_core must run before the executor's context is stopped.
 std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesystem::path& sidecar, int port,
                                             boost::asio::any_io_executor executor);
 
@@ -89,12 +89,12 @@ void stop_core(CoreProcess& core, StopTimeouts timeouts = {});
 // The updater's before-exit hook. It keeps `lookup` (and whatever the lookup holds, such as
 // an application handle) until it is run by value.
 class BeforeExitStopCore {
-public:
+  public:
     explicit BeforeExitStopCore(std::function<CoreProcess&()> lookup, StopTimeouts timeouts = {});
     void operator()() const&;
     void operator()() &&;
 
-private:
+  private:
     std::function<CoreProcess&()> lookup_;
     StopTimeouts timeouts_;
 };

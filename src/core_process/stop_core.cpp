@@ -1,11 +1,11 @@
 #include <fmt/format.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <array>
 #include <thread>
 
 #include "src/core_process/core_process.hpp"
@@ -52,7 +52,8 @@ bool request_shutdown(std::uint16_t port, const StopTimeouts& timeouts) {
 
     // Asio sends with MSG_NOSIGNAL: a core that already closed cannot raise SIGPIPE here.
     const auto request = fmt::format(
-        "POST /shutdown HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", port);
+        "POST /shutdown HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+        port);
     auto written = run_step(io, socket, timeouts.write, [&](auto done) {
         boost::asio::async_write(socket, boost::asio::buffer(request), done);
     });
@@ -60,12 +61,12 @@ bool request_shutdown(std::uint16_t port, const StopTimeouts& timeouts) {
 
     constexpr std::string_view accepted = "HTTP/1.1 200";
     std::array<char, accepted.size()> answer{};
-    auto read = run_step(io, socket, timeouts.read, [&](auto done) {
-        socket.async_read_some(boost::asio::buffer(answer), done);
-    });
+    auto read = run_step(io, socket, timeouts.read,
+                         [&](auto done) { socket.async_read_some(boost::asio::buffer(answer), done); });
     error_code ignored;
     socket.close(ignored);
-    return !read.error && read.bytes == accepted.size() && std::string_view(answer.data(), read.bytes) == accepted;
+    return !read.error && read.bytes == accepted.size() &&
+           std::string_view(answer.data(), read.bytes) == accepted;
 }
 
 bool has_children(CoreProcess& core) {
@@ -94,7 +95,8 @@ void stop_core(CoreProcess& core, StopTimeouts timeouts) {
     // on its way to the runtime, which may be stopped right after this returns.
     const auto deadline = std::chrono::steady_clock::now() + timeouts.kill_wait;
     for (const auto& child : killed) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0 || !child.wait_reported(left)) break;
     }
 }
@@ -102,7 +104,9 @@ void stop_core(CoreProcess& core, StopTimeouts timeouts) {
 BeforeExitStopCore::BeforeExitStopCore(std::function<CoreProcess&()> lookup, StopTimeouts timeouts)
     : lookup_(std::move(lookup)), timeouts_(timeouts) {}
 
-void BeforeExitStopCore::operator()() const& { stop_core(lookup_(), timeouts_); }
+void BeforeExitStopCore::operator()() const& {
+    stop_core(lookup_(), timeouts_);
+}
 
 void BeforeExitStopCore::operator()() && {
     auto lookup = std::move(lookup_);

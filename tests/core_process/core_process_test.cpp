@@ -1,3 +1,5 @@
+#include "src/core_process/core_process.hpp"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -6,7 +8,6 @@
 
 #include <boost/asio/thread_pool.hpp>
 
-#include "src/core_process/core_process.hpp"
 #include "tests/core_process/test_support.hpp"
 
 namespace corvane {
@@ -16,10 +17,11 @@ using namespace std::chrono_literals;
 using test::ScopedEnv;
 using test::wait_until;
 
-constexpr StopTimeouts fast{.connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms, .kill_wait = 1000ms};
+constexpr StopTimeouts fast{
+    .connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms, .kill_wait = 1000ms};
 
 class CoreProcessTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stop_core(core, fast); }
 
     std::vector<std::string> ring() {
@@ -64,8 +66,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 
     const std::vector<std::string> args = {"--sidecar", "--host", "0.0.0.0", "--port", "49111"};
     EXPECT_EQ(ring(), args);
-    EXPECT_EQ(core_exit_status(core),
-              (nlohmann::json{{"code", 0}, {"output", args}}));
+    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 0}, {"output", args}}));
     EXPECT_EQ(child_count(), 0u);
     // The process id and port outlive the core.
     EXPECT_TRUE(current_pid());
@@ -182,7 +183,7 @@ TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
 
 // The stand-in core, started on loopback only.
 class StandinTest : public CoreProcessTest {
-protected:
+  protected:
     int spawn_standin() {
         const int port = test::free_loopback_port();
         spawn(port, CORVANE_SIDECAR);
@@ -269,7 +270,7 @@ TEST_F(StandinTest, StopAtTheRealTimeouts) {
 
 // A listener of the test's own that plays the core's side of the shutdown request.
 class FakeShutdownPeer {
-public:
+  public:
     FakeShutdownPeer() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -318,7 +319,7 @@ public:
         return poll(&p, 1, 0) > 0;
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -384,7 +385,8 @@ TEST(StopCore, RuntimeMayStopRightAfterIt) {
             auto started = spawn_core(core, TEST_CHILD_PATH, test::free_loopback_port(), pool.get_executor());
             ASSERT_TRUE(started) << started.error();
         }
-        ASSERT_TRUE(wait_until([&] { return core.output_lines.with([](auto& r) { return !r.value.empty(); }); }));
+        ASSERT_TRUE(
+            wait_until([&] { return core.output_lines.with([](auto& r) { return !r.value.empty(); }); }));
         stop_core(core, fast);
         pool.stop();
         pool.join();

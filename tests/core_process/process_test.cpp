@@ -1,3 +1,5 @@
+#include "platform/process/process.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +8,6 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "platform/process/process.hpp"
 #include "tests/core_process/test_support.hpp"
 
 namespace corvane::platform::process {
