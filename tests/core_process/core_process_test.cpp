@@ -273,9 +273,7 @@ class FakeShutdownPeer {
   public:
     FakeShutdownPeer() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        auto address = test::loopback_address();
         bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(fd_, 4);
         socklen_t length = sizeof address;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/core_process/test_support.hpp"
+
 namespace {
 
 std::string env(const char* name, const char* fallback = "") {
@@ -31,10 +33,7 @@ void say(const std::string& line) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    auto address = corvane::test::loopback_address(port);
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener, 8) != 0) {
         std::fprintf(stderr, "cannot listen on %d: %s\n", port, std::strerror(errno));

@@ -128,25 +128,12 @@ class EventQueue {
         }
     }
 
-    void push(Event event) {
+    // The last event closes the channel in the same step, so that after handing it over the
+    // reader never touches the receiver's executor again.
+    void push(Event event, bool last = false) {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return abandoned_ || events_.size() < queue_limit; });
-        if (abandoned_) return;
-        if (pending_) {
-            auto deliver = std::exchange(pending_, nullptr);
-            lock.unlock();
-            deliver(std::move(event));
-        } else {
-            events_.push_back(std::move(event));
-        }
-    }
-
-    // Queues the final event and closes in one step, so that after handing it over the reader
-    // never touches the receiver's executor again.
-    void push_last(Event event) {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return abandoned_ || events_.size() < queue_limit; });
-        closed_ = true;
+        if (last) closed_ = true;
         if (abandoned_) return;
         if (pending_) {
             auto deliver = std::exchange(pending_, nullptr);
@@ -285,7 +272,7 @@ struct Reader {
         for (std::size_t i = 0; i < 2; ++i)
             if (pipes[i]) end_pipe(i);
         if (!exit) exit = wait_exit();
-        queue->push_last(*exit);
+        queue->push(*exit, true);
         state->mark_reported();
     }
 
