@@ -270,13 +270,19 @@ TEST(Operations, FixedAnswersAcknowledgementsAndTheFixtureFile) {
   EXPECT_TRUE(seen);
 }
 
-TEST(Operations, InjectedFailuresAndEarlyCalls) {
+TEST(Operations, InjectedFailuresStartupErrorsAndEarlyCalls) {
   ReadyCore core({}, {"STANDIN_CORE_FAIL=getSettings:409:busy,getConfig:422"});
   auto busy = get(core.port, "/settings");
   EXPECT_EQ(busy.status, 409);
   EXPECT_EQ(busy.json_body()["detail"], "busy");
   EXPECT_EQ(get(core.port, "/config?config_name=General").status, 422);
   EXPECT_EQ(get(core.port, "/secrets").status, 200);
+
+  ReadyCore missing({}, {"STANDIN_CORE_STARTUP_ERRORS=missing_secret:openai,missing_secret:groq"});
+  json errors = get(missing.port, "/startup-errors").json_body();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0]["error_type"], "missing_secret");
+  EXPECT_EQ(errors[1]["secret_name"], "groq");
 
   CoreProcess early(CoreProcess::sidecar({"--never-ready", "--serve-early"}));
   int port = early.wait_port();
