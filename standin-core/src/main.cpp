@@ -126,6 +126,13 @@ int main(int argc, char** argv) {
   } else {
     listen_and_walk(ctx, phases);
   }
-  io.run();
-  return 0;
+  for (;;) {
+    try {
+      io.run();
+      return 0;
+    } catch (const std::exception& e) {
+      // A timer step that met a record of an unexpected shape; the core carries on.
+      log_error(std::string("unexpected error: ") + e.what());
+    }
+  }
 }

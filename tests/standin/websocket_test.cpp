@@ -13,6 +13,7 @@ TEST(WebSocket, ClientReadyIsAnsweredWithTheCurrentState) {
   ASSERT_TRUE(ws.open()) << "accepted before ready";
   ws.send_text("not json");
   ws.send({{"command", "no_such_command"}});
+  ws.send({{"command", "record_keyboard_actions"}, {"recording_type", 5}});  // wrong shape
   ws.send({{"command", "client_ready"}});
   auto state = ws.wait_for("core_state_changed");
   ASSERT_TRUE(state);
