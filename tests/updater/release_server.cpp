@@ -131,6 +131,7 @@ void ReleaseServer::serve(tcp::socket socket) {
             std::size_t n = std::min(r.chunk, limit - sent);
             asio::write(stream, asio::buffer(r.body.data() + sent, n));
             sent += n;
+            if (r.chunk_delay.count() > 0) std::this_thread::sleep_for(r.chunk_delay);
         }
         if (r.stall_after) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -36,6 +36,7 @@ struct Reply {
     std::optional<std::size_t> stop_after;   // close after this many body bytes
     std::optional<std::size_t> stall_after;  // send this many body bytes, then go silent
     std::size_t chunk = 64 * 1024;
+    std::chrono::milliseconds chunk_delay{0};  // pause after each chunk
 };
 
 struct SeenRequest {
