@@ -34,6 +34,7 @@ struct Transfer {
     CURL* curl = nullptr;
     std::uint64_t max_body = 0;
     const ChunkCallback* on_chunk = nullptr;
+    PackageBuffer* into = nullptr;
     std::optional<std::uint64_t> content_length;
     HttpResponse response;
     bool started = false;
@@ -66,13 +67,19 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
             t.too_large = true;
             return CURL_WRITEFUNC_ERROR;
         }
+        if (t.response.total) {
+            if (t.into) t.into->expect(*t.response.total);
+            else t.response.body.reserve(*t.response.total);
+        }
     }
-    if (t.response.body.size() + n > t.max_body) {
+    std::size_t held = t.into ? t.into->size() : t.response.body.size();
+    if (held + n > t.max_body) {
         t.too_large = true;
         return CURL_WRITEFUNC_ERROR;
     }
     if (t.on_chunk && *t.on_chunk) (*t.on_chunk)(n, t.response.total);
-    t.response.body.append(data, n);
+    if (t.into) t.into->append({data, n});
+    else t.response.body.append(data, n);
     return n;
 }
 
@@ -91,7 +98,7 @@ std::optional<std::uint64_t> parse_content_length(std::string_view value) {
 
 std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::string_view accept,
                                                 const TransportSettings& transport, std::uint64_t max_body,
-                                                const ChunkCallback& on_chunk) {
+                                                const ChunkCallback& on_chunk, PackageBuffer* into) {
     init_curl_once();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) return std::unexpected(HttpError{HttpError::Kind::client, "failed to create an HTTP client"});
@@ -100,7 +107,7 @@ std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::strin
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(nullptr, accept_header.c_str()), &curl_slist_free_all);
     char errbuf[CURL_ERROR_SIZE] = {};
-    Transfer t{.curl = curl.get(), .max_body = max_body, .on_chunk = &on_chunk};
+    Transfer t{.curl = curl.get(), .max_body = max_body, .on_chunk = &on_chunk, .into = into};
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, url_text.c_str());
@@ -120,6 +127,7 @@ std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::strin
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transport.connect_timeout.count() * 1000));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, transport.low_speed_limit);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(transport.low_speed_time.count()));
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 100L * 1024);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);

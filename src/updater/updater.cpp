@@ -59,16 +59,21 @@ std::expected<std::optional<UpdateInfo>, UpdaterError> Updater::check() const {
 
 std::expected<std::string, UpdaterError> Updater::download(const UpdateInfo& update,
                                                            const ChunkCallback& on_chunk) const {
+    PackageBuffer buffer(signature_is_prehashed(update.signature));
     auto response = http_get(update.url, "application/octet-stream", context_.transport,
-                             context_.transport.max_package_bytes, on_chunk);
+                             context_.transport.max_package_bytes, on_chunk, &buffer);
     if (!response) return std::unexpected(from_http(std::move(response.error())));
     if (response->status < 200 || response->status > 299)
         return std::unexpected(UpdaterError{UpdaterError::Kind::download_status,
                                             fmt::format("`Download request failed with status: {} {}`",
                                                         response->status, reason_phrase(response->status))});
-    if (auto verified = verify_minisign(context_.settings.public_key, update.signature, response->body); !verified)
+    std::string package = buffer.take();
+    const auto& digest = buffer.digest();
+    if (auto verified = verify_minisign(context_.settings.public_key, update.signature, package,
+                                        digest ? &*digest : nullptr);
+        !verified)
         return std::unexpected(UpdaterError{UpdaterError::Kind::other, std::move(verified.error())});
-    return std::move(response->body);
+    return package;
 }
 
 std::expected<void, std::string> Updater::install(std::string_view verified_bytes) const {
