@@ -1,5 +1,6 @@
 // Download throughput of a large signed package from the local release server, against the curl tool
 // fetching the same file. Usage: updater_download_bench [MiB] [rounds]
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "harness.hpp"
 #include "signing.hpp"
@@ -75,7 +74,8 @@ int main(int argc, char** argv) {
     }
     double mb = static_cast<double>(package.size()) / 1e6;
     fmt::print("package: {} MiB, best of {} rounds\n", mib, rounds);
-    fmt::print("updater (download + signature check): {:.3f} s, {:.1f} MB/s\n", best_updater, mb / best_updater);
+    fmt::print("updater (download + signature check): {:.3f} s, {:.1f} MB/s\n", best_updater,
+               mb / best_updater);
     fmt::print("curl tool (to /dev/null):             {:.3f} s, {:.1f} MB/s\n", best_curl, mb / best_curl);
     fmt::print("ratio updater/curl throughput: {:.2f} (target >= 0.95)\n", best_curl / best_updater);
     return 0;

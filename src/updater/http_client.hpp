@@ -40,7 +40,8 @@ using ChunkCallback = std::function<void(std::size_t length, std::optional<std::
 // One GET over https only (redirects included) with certificate checks.
 std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::string_view accept,
                                                 const TransportSettings& transport, std::uint64_t max_body,
-                                                const ChunkCallback& on_chunk = {}, PackageBuffer* into = nullptr);
+                                                const ChunkCallback& on_chunk = {},
+                                                PackageBuffer* into = nullptr);
 
 // Visible ASCII, optional leading "+", unsigned decimal; anything else is no value.
 std::optional<std::uint64_t> parse_content_length(std::string_view value);

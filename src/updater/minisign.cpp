@@ -1,13 +1,12 @@
 #include "updater/minisign.hpp"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace corvane::updater {
 namespace {
@@ -105,14 +104,16 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
     bool legacy = (*sig)[0] == 'E' && (*sig)[1] == 'd';
     if (!prehashed && !legacy) return std::unexpected(std::string("Unexpected signature algorithm"));
     if (std::memcmp(sig->data() + 2, key->data() + 2, kKeyIdBytes) != 0)
-        return std::unexpected(std::string("The signature was created with a different key than the one provided"));
+        return std::unexpected(
+            std::string("The signature was created with a different key than the one provided"));
 
     const unsigned char* pk = key->data() + 2 + kKeyIdBytes;
     const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
     int verified;
     if (prehashed) {
         PackageDigest hash{};
-        if (data_digest) hash = *data_digest;
+        if (data_digest)
+            hash = *data_digest;
         else
             crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()),
                                data.size(), nullptr, 0);

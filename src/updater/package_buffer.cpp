@@ -9,13 +9,17 @@
 namespace corvane::updater {
 namespace {
 
-crypto_generichash_state* as_state(unsigned char* raw) { return reinterpret_cast<crypto_generichash_state*>(raw); }
+crypto_generichash_state* as_state(unsigned char* raw) {
+    return reinterpret_cast<crypto_generichash_state*>(raw);
+}
 
 }  // namespace
 
 static_assert(sizeof(crypto_generichash_state) <= 384);
 
-PackageBuffer::~PackageBuffer() { stop_helpers(false); }
+PackageBuffer::~PackageBuffer() {
+    stop_helpers(false);
+}
 
 void PackageBuffer::expect(std::uint64_t total) {
     if (prefault_.joinable() || hasher_.joinable() || total == 0) return;
@@ -40,7 +44,8 @@ void PackageBuffer::expect(std::uint64_t total) {
                 published_.wait(seen, std::memory_order_acquire);
                 continue;
             }
-            crypto_generichash_update(as_state(state_), reinterpret_cast<const unsigned char*>(bytes_.data()) + hashed_,
+            crypto_generichash_update(as_state(state_),
+                                      reinterpret_cast<const unsigned char*>(bytes_.data()) + hashed_,
                                       available - hashed_);
             hashed_ = available;
         }

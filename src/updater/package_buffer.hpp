@@ -15,7 +15,7 @@ using PackageDigest = std::array<unsigned char, 64>;  // BLAKE2b-512
 // The package as it arrives. With a known size the memory is claimed up front and faulted in, and the
 // digest of a prehashed signature is computed, both on helper threads, so the receiving thread only copies.
 class PackageBuffer {
-public:
+  public:
     explicit PackageBuffer(bool want_digest) : want_digest_(want_digest) {}
     ~PackageBuffer();
     PackageBuffer(const PackageBuffer&) = delete;
@@ -29,7 +29,7 @@ public:
     std::string take();
     const std::optional<PackageDigest>& digest() const { return digest_; }
 
-private:
+  private:
     void stop_helpers(bool complete);
     static constexpr std::uint64_t kDone = 1ull << 63;
 

@@ -1,7 +1,6 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <fmt/format.h>
 
 #include "harness.hpp"
 #include "signing.hpp"
@@ -46,7 +45,8 @@ struct InstallRun {
         };
     }
     std::string installer() const { return fake_installer(record, mark); }
-    std::expected<void, std::string> install(const std::string& served_package, const std::string& signature_file) {
+    std::expected<void, std::string> install(const std::string& served_package,
+                                             const std::string& signature_file) {
         h.serve_manifest("3.2.16", "/pkg/installer", signature_file);
         h.server.script("/pkg/installer", {Reply{.body = served_package}});
         return install_update(h.ctx);
@@ -62,8 +62,9 @@ TEST(InstallUpdate, EndToEndStopsTheCoreThenStartsTheInstallerAndExits) {
     ASSERT_TRUE(run.install(package, key.sign(package, SigForm::prehashed)));
 
     auto log = run.h.log_without_progress();
-    EXPECT_EQ(log, (std::vector<std::string>{"event update-downloading \"3.2.16\"",
-                                             "event update-installing \"3.2.16\"", "out: before_exit", "exit 0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"event update-downloading \"3.2.16\"",
+                                        "event update-installing \"3.2.16\"", "out: before_exit", "exit 0"}));
     auto progress = run.h.progress();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back()["downloaded"], package.size());
@@ -80,7 +81,7 @@ TEST(InstallUpdate, EndToEndStopsTheCoreThenStartsTheInstallerAndExits) {
     for (auto& p : entries(run.h.downloads))
         if (p.filename() == "installer") installer = p;
     ASSERT_FALSE(installer.empty());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(installer.parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(stat(installer.c_str(), &st), 0);
@@ -106,7 +107,7 @@ TEST(InstallUpdate, SignatureMatrix) {
         std::string name;
         std::string key_file;
         std::function<std::string(const std::string& package)> signature;  // signature file text
-        std::function<std::string(std::string package)> served;  // empty: served as signed
+        std::function<std::string(std::string package)> served;            // empty: served as signed
         std::optional<std::string> error;
         bool error_prefix = false;
     };
@@ -117,33 +118,52 @@ TEST(InstallUpdate, SignatureMatrix) {
     std::vector<Case> cases = {
         {"tool, prehashed", tool_key, [&](auto& p) { return tool.sign(p, SigForm::prehashed); }},
         {"tool, legacy", tool_key, [&](auto& p) { return tool.sign(p, SigForm::legacy); }},
-        {"libsodium, prehashed", sodium_key, [&](auto& p) { return sodium_signature_file(sodium, p, SigForm::prehashed); }},
-        {"libsodium, legacy", sodium_key, [&](auto& p) { return sodium_signature_file(sodium, p, SigForm::legacy); }},
+        {"libsodium, prehashed", sodium_key,
+         [&](auto& p) { return sodium_signature_file(sodium, p, SigForm::prehashed); }},
+        {"libsodium, legacy", sodium_key,
+         [&](auto& p) { return sodium_signature_file(sodium, p, SigForm::legacy); }},
         {"flipped byte, prehashed", tool_key, [&](auto& p) { return tool.sign(p, SigForm::prehashed); }, flip,
          "The signature verification failed"},
         {"flipped byte, legacy", tool_key, [&](auto& p) { return tool.sign(p, SigForm::legacy); }, flip,
          "The signature verification failed"},
-        {"edited trusted comment", tool_key,
-         [&](auto& p) { return replace_line(tool.sign(p, SigForm::prehashed), 2, "trusted comment: test package!"); },
-         {}, "The signature verification failed"},
-        {"garbage", tool_key, [](auto&) { return std::string("garbage\n"); }, {}, "Invalid encoding in minisign data"},
-        {"another key", sodium_key, [&](auto& p) { return sodium_signature_file(other, p, SigForm::prehashed); }, {},
+        {"edited trusted comment",
+         tool_key,
+         [&](auto& p) {
+             return replace_line(tool.sign(p, SigForm::prehashed), 2, "trusted comment: test package!");
+         },
+         {},
+         "The signature verification failed"},
+        {"garbage",
+         tool_key,
+         [](auto&) { return std::string("garbage\n"); },
+         {},
+         "Invalid encoding in minisign data"},
+        {"another key",
+         sodium_key,
+         [&](auto& p) { return sodium_signature_file(other, p, SigForm::prehashed); },
+         {},
          "The signature was created with a different key than the one provided"},
-        {"another key with the same id", sodium_key,
+        {"another key with the same id",
+         sodium_key,
          [&](auto& p) {
              auto forged = other;
              forged.id = sodium.id;
              return sodium_signature_file(forged, p, SigForm::prehashed);
          },
-         {}, "The signature verification failed"},
-        {"signature line not base64", tool_key,
-         [&](auto& p) { return replace_line(tool.sign(p, SigForm::prehashed), 1, std::string(148, '!')); }, {},
+         {},
+         "The signature verification failed"},
+        {"signature line not base64",
+         tool_key,
+         [&](auto& p) { return replace_line(tool.sign(p, SigForm::prehashed), 1, std::string(148, '!')); },
+         {},
          "Invalid encoding in minisign data"},
-        {"unknown algorithm", tool_key,
+        {"unknown algorithm",
+         tool_key,
          [&](auto& p) {
              return replace_line(tool.sign(p, SigForm::prehashed), 1, base64("Xx" + std::string(72, 'a')));
          },
-         {}, "Unexpected signature algorithm"},
+         {},
+         "Unexpected signature algorithm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +192,7 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
     static const auto sodium = make_sodium_key();
     struct Case {
         std::string name;
-        std::string packaged_key;      // the setting as stored
+        std::string packaged_key;        // the setting as stored
         std::string manifest_signature;  // as the manifest carries it
         std::string error_prefix;
     };
@@ -180,10 +200,11 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
     std::string good_sig = base64(sodium_signature_file(sodium, package, SigForm::prehashed));
     std::string good_key = base64(sodium.public_key_file());
     std::vector<Case> cases = {
-        {"signature file not base64-wrapped", good_key, sodium_signature_file(sodium, package, SigForm::prehashed),
-         "Invalid base64 signature at offset "},
+        {"signature file not base64-wrapped", good_key,
+         sodium_signature_file(sodium, package, SigForm::prehashed), "Invalid base64 signature at offset "},
         {"public key not base64", "RWQ*", good_sig, "Invalid base64 public key at offset 3"},
-        {"signature not UTF-8", good_key, base64("\xff\xfe"), "failed to decode base64 signature as UTF-8 text: "},
+        {"signature not UTF-8", good_key, base64("\xff\xfe"),
+         "failed to decode base64 signature as UTF-8 text: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +213,8 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
         nlohmann::json manifest = {
             {"version", "3.2.16"},
             {"platforms",
-             {{std::string(kPlatformKey), {{"url", h.server.url("/pkg")}, {"signature", c.manifest_signature}}}}}};
+             {{std::string(kPlatformKey),
+               {{"url", h.server.url("/pkg")}, {"signature", c.manifest_signature}}}}}};
         h.server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
         h.server.script("/pkg", {Reply{.body = package}});
         auto result = install_update(h.ctx);
@@ -212,10 +234,11 @@ TEST(InstallUpdate, UnknownPackageKindIsRefusedBeforeTheHook) {
     auto result = install_update(h.ctx);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "invalid updater binary format");
-    EXPECT_EQ(h.log_without_progress(),
-              (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
-                                        "err: Failed to install update: invalid updater binary format",
-                                        "event update-failed \"invalid updater binary format\""}));
+    EXPECT_EQ(
+        h.log_without_progress(),
+        (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
+                                  "err: Failed to install update: invalid updater binary format",
+                                  "event update-failed \"invalid updater binary format\""}));
     EXPECT_EQ(entries(h.downloads), std::vector<fs::path>{});
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 PackageDigest blake2b(std::string_view data) {
     PackageDigest d{};
-    crypto_generichash(d.data(), d.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
-                       0);
+    crypto_generichash(d.data(), d.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                       nullptr, 0);
     return d;
 }
 

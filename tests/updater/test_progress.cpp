@@ -57,7 +57,8 @@ TEST(ProgressTracker, SpeedIsSmoothedAfterTheFirstSample) {
 }
 
 TEST(ProgressTracker, UnknownOrZeroTotalEmitsOnlyEveryHalfSecond) {
-    for (std::optional<std::uint64_t> total : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{0}}) {
+    for (std::optional<std::uint64_t> total :
+         {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{0}}) {
         Tracked t;
         t.now += 400ms;
         t.tracker.on_chunk(10, total);

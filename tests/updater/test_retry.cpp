@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "harness.hpp"
 #include "signing.hpp"
@@ -24,7 +23,8 @@ const std::string& package() {
 
 struct Served {
     Harness h{key().public_key_file()};
-    explicit Served(std::vector<Reply> package_replies, bool listening = true) : h(key().public_key_file(), listening) {
+    explicit Served(std::vector<Reply> package_replies, bool listening = true)
+        : h(key().public_key_file(), listening) {
         h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(key(), package(), SigForm::prehashed));
         h.server.script("/pkg", std::move(package_replies));
     }
@@ -61,17 +61,23 @@ TEST(InstallRetries, DownloadStatusTable) {
         std::vector<std::string> log;
     };
     std::vector<Case> cases = {
-        {"503 twice then 200", {e503, e503, ok},
+        {"503 twice then 200",
+         {e503, e503, ok},
          concat(std::vector{kDownloading, retry_line(1, t503), std::string("wait 2000"), kDownloading,
                             retry_line(2, t503), std::string("wait 4000"), kDownloading},
                 kInstalled)},
-        {"503 three times", {e503},
+        {"503 three times",
+         {e503},
          concat(std::vector{kDownloading, retry_line(1, t503), std::string("wait 2000"), kDownloading,
                             retry_line(2, t503), std::string("wait 4000"), kDownloading},
                 failure(t503))},
-        {"404 is final", {Reply{.status = 404}}, concat(std::vector{kDownloading}, failure(status_text(404, "Not Found")))},
-        {"599 without a phrase is retried", {Reply{.status = 599, .reason = "Whatever"}, ok},
-         concat(std::vector{kDownloading, retry_line(1, t599), std::string("wait 2000"), kDownloading}, kInstalled)},
+        {"404 is final",
+         {Reply{.status = 404}},
+         concat(std::vector{kDownloading}, failure(status_text(404, "Not Found")))},
+        {"599 without a phrase is retried",
+         {Reply{.status = 599, .reason = "Whatever"}, ok},
+         concat(std::vector{kDownloading, retry_line(1, t599), std::string("wait 2000"), kDownloading},
+                kInstalled)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,10 +93,11 @@ TEST(InstallRetries, CheckRefusedOnceThenServed) {
     ASSERT_TRUE(install_update(s.h.ctx));
     auto log = s.h.log_without_progress();
     ASSERT_GE(log.size(), 3u);
-    EXPECT_TRUE(log[0].starts_with(retry_line(1, "error sending request for url (" +
-                                                     s.h.server.url("/unstable/latest.json") + "): ")))
+    EXPECT_TRUE(log[0].starts_with(
+        retry_line(1, "error sending request for url (" + s.h.server.url("/unstable/latest.json") + "): ")))
         << log[0];
-    EXPECT_EQ(std::vector(log.begin() + 1, log.end()), concat(std::vector{std::string("wait 2000"), kDownloading}, kInstalled));
+    EXPECT_EQ(std::vector(log.begin() + 1, log.end()),
+              concat(std::vector{std::string("wait 2000"), kDownloading}, kInstalled));
 }
 
 TEST(InstallRetries, CheckOutcomesThatEndTheCall) {
@@ -124,7 +131,8 @@ TEST(InstallRetries, ARetryRestartsProgressAtZero) {
 
     std::vector<std::vector<nlohmann::json>> attempts;
     for (auto& e : s.h.log()) {
-        if (e == kDownloading) attempts.emplace_back();
+        if (e == kDownloading)
+            attempts.emplace_back();
         else if (e.starts_with("event update-progress "))
             attempts.back().push_back(nlohmann::json::parse(e.substr(22)));
     }
@@ -134,7 +142,8 @@ TEST(InstallRetries, ARetryRestartsProgressAtZero) {
     ASSERT_FALSE(attempts[1].empty());
     EXPECT_EQ(attempts[1].back()["downloaded"], package().size());
     EXPECT_EQ(attempts[1].back()["percent"], 100);
-    EXPECT_TRUE(s.h.log_without_progress()[1].starts_with("err: Update request failed (try 1 of 3): error sending request"));
+    EXPECT_TRUE(s.h.log_without_progress()[1].starts_with(
+        "err: Update request failed (try 1 of 3): error sending request"));
 }
 
 TEST(InstallRetries, BrokenTransfers) {
@@ -148,7 +157,10 @@ TEST(InstallRetries, BrokenTransfers) {
     std::vector<Case> cases = {
         {"stalled server is abandoned", {Reply{.body = package(), .stall_after = 0}}, "too slow", 3},
         {"truncated body", {Reply{.body = package(), .stop_after = 5000}}, "transfer closed", 3},
-        {"redirect to http is refused", {Reply{.status = 302, .headers = {{"Location", redirect_http}}}}, "http", 3},
+        {"redirect to http is refused",
+         {Reply{.status = 302, .headers = {{"Location", redirect_http}}}},
+         "http",
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +189,8 @@ TEST(InstallRetries, PackageSizeIsCapped) {
         s.h.ctx.transport.max_package_bytes = 100'000;
         auto result = install_update(s.h.ctx);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), fmt::format("the answer of {} exceeds the limit of 100000 bytes", s.h.server.url("/pkg")));
+        EXPECT_EQ(result.error(),
+                  fmt::format("the answer of {} exceeds the limit of 100000 bytes", s.h.server.url("/pkg")));
         auto log = s.h.log_without_progress();
         EXPECT_EQ(std::count(log.begin(), log.end(), kDownloading), 1);
     }
