@@ -1,7 +1,6 @@
 #include "updater/installer.hpp"
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,8 +81,8 @@ std::expected<void, std::string> install_package(std::string_view verified_bytes
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0 && steps.print_err)
-        steps.print_err(fmt::format("Failed to start the installer: {}", os_error(rc)));
+    // Exiting after a failed start would close the application without updating it, and say nothing.
+    if (rc != 0) return std::unexpected(os_error(rc));
 
     if (steps.exit) steps.exit(0);
     return {};

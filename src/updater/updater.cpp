@@ -83,8 +83,7 @@ std::expected<void, std::string> Updater::install(std::string_view verified_byte
     return install_package(verified_bytes, InstallSteps{.installer_args = context_.settings.installer_args,
                                                         .base_dir = context_.download_dir,
                                                         .before_exit = context_.before_exit,
-                                                        .exit = context_.exit,
-                                                        .print_err = context_.print_err});
+                                                        .exit = context_.exit});
 }
 
 std::expected<Updater, std::string> build_updater(const UpdaterContext& context, std::string_view channel) {

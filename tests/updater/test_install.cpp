@@ -242,5 +242,20 @@ TEST(InstallUpdate, UnknownPackageKindIsRefusedBeforeTheHook) {
     EXPECT_EQ(entries(h.downloads), std::vector<fs::path>{});
 }
 
+TEST(InstallUpdate, InstallerThatCannotStartIsReportedInsteadOfExiting) {
+    static const auto sodium = make_sodium_key();
+    Harness h(sodium.public_key_file());
+    std::string package = "#!/nonexistent/interpreter\n";
+    h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
+    h.server.script("/pkg", {Reply{.body = package}});
+    auto result = install_update(h.ctx);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "No such file or directory");
+    EXPECT_EQ(h.log_without_progress(),
+              (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
+                                        "before_exit", "err: Failed to install update: No such file or directory",
+                                        "event update-failed \"No such file or directory\""}));
+}
+
 }  // namespace
 }  // namespace corvane::updater::testing
