@@ -78,8 +78,13 @@ std::expected<void, std::string> install_package(std::string_view verified_bytes
     posix_spawnattr_init(&attr);
     // Its own session, so the installer outlives this process and its terminal.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // The installer must not inherit the application's sockets and files, such as its listening ports.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     // Exiting after a failed start would close the application without updating it, and say nothing.
     if (rc != 0) return std::unexpected(os_error(rc));

@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "harness.hpp"
 #include "signing.hpp"
@@ -240,6 +242,23 @@ TEST(InstallUpdate, UnknownPackageKindIsRefusedBeforeTheHook) {
                                   "err: Failed to install update: invalid updater binary format",
                                   "event update-failed \"invalid updater binary format\""}));
     EXPECT_EQ(entries(h.downloads), std::vector<fs::path>{});
+}
+
+TEST(InstallUpdate, InstallerInheritsNoOpenDescriptors) {
+    static const auto sodium = make_sodium_key();
+    Harness h(sodium.public_key_file());
+    int fd = ::open("/dev/null", O_RDONLY);  // inheritable, as a listening socket of the application may be
+    ASSERT_GE(fd, 3);
+    auto record = h.downloads / "fds.txt";
+    std::string package = fmt::format(
+        "#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\nmv '{}.tmp' '{}'\n", fd,
+        record.string(), record.string(), record.string());
+    h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
+    h.server.script("/pkg", {Reply{.body = package}});
+    ASSERT_TRUE(install_update(h.ctx));
+    ASSERT_TRUE(wait_for_file(record));
+    EXPECT_EQ(read_file(record), "closed\n");
+    ::close(fd);
 }
 
 TEST(InstallUpdate, InstallerThatCannotStartIsReportedInsteadOfExiting) {
