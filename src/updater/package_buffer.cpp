@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane::updater {
@@ -29,8 +30,11 @@ void PackageBuffer::expect(std::uint64_t total) {
         auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         auto begin = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + page - 1) & ~(page - 1);
         auto end = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + bytes_.capacity()) & ~(page - 1);
-        // Faults pages in without touching their content, so it may run beside the writer.
-        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        // Faults pages in without touching their content, so it may run beside the writer; in steps, so
+        // the writer's own faults are never queued behind one long call.
+        constexpr std::uintptr_t step = 4u << 20;
+        for (auto at = begin; at < end && !(published_.load(std::memory_order_relaxed) & kDone); at += step)
+            if (madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE) != 0) return;
     });
 #endif
     if (!want_digest_ || sodium_init() < 0) return;
@@ -63,9 +67,9 @@ void PackageBuffer::append(std::string_view bytes) {
 }
 
 void PackageBuffer::stop_helpers(bool complete) {
+    published_.fetch_or(kDone, std::memory_order_release);
     if (prefault_.joinable()) prefault_.join();
     if (hasher_.joinable()) {
-        published_.fetch_or(kDone, std::memory_order_release);
         published_.notify_one();
         hasher_.join();
         // A digest only counts when it covers the whole package.
