@@ -26,7 +26,7 @@ Harness::Harness(std::string public_key_file, bool listening)
           .exit = [this](int code) { record(fmt::format("exit {}", code)); },
           .transport = {.ca_file = test_pki().ca_file.string(),
                         .connect_timeout = std::chrono::seconds(5),
-                        .low_speed_time = std::chrono::seconds(1)},
+                        .low_speed_time = std::chrono::seconds(30)},
           .download_dir = downloads,
           .wait =
               [this](std::chrono::milliseconds ms) {

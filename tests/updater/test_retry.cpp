@@ -165,6 +165,7 @@ TEST(InstallRetries, BrokenTransfers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Served s(c.replies);
+        s.h.ctx.transport.low_speed_time = std::chrono::seconds(1);
         auto result = install_update(s.h.ctx);
         ASSERT_FALSE(result);
         EXPECT_NE(result.error().find(c.text_contains), std::string::npos) << result.error();
