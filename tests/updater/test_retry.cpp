@@ -22,7 +22,7 @@ const std::string& package() {
 }
 
 struct Served {
-    Harness h{key().public_key_file()};
+    Harness h;
     explicit Served(std::vector<Reply> package_replies, bool listening = true)
         : h(key().public_key_file(), listening) {
         h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(key(), package(), SigForm::prehashed));
