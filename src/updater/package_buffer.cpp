@@ -34,7 +34,8 @@ void PackageBuffer::expect(std::uint64_t total) {
         // the writer's own faults are never queued behind one long call.
         constexpr std::uintptr_t step = 4u << 20;
         for (auto at = begin; at < end && !(published_.load(std::memory_order_relaxed) & kDone); at += step)
-            if (madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE) != 0) return;
+            if (madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE) != 0)
+                return;
     });
 #endif
     if (!want_digest_ || sodium_init() < 0) return;

@@ -36,6 +36,11 @@ Harness::Harness(std::string public_key_file, bool listening)
           .print_out = [this](std::string_view line) { record(fmt::format("out: {}", line)); },
           .print_err = [this](std::string_view line) { record(fmt::format("err: {}", line)); }} {}
 
+Harness::~Harness() {
+    std::error_code ec;
+    std::filesystem::remove_all(downloads, ec);
+}
+
 void Harness::record(std::string entry) {
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));

@@ -17,6 +17,7 @@ namespace corvane::updater::testing {
 class Harness {
   public:
     explicit Harness(std::string public_key_file, bool listening = true);
+    ~Harness();
 
     ReleaseServer server;
     PendingUpdate pending;

@@ -19,6 +19,7 @@ const TestPki& test_pki() {
     static const TestPki pki = [] {
         TestPki p;
         p.dir = make_temp_dir("corvane-pki");
+        p.cleanup = remove_when_done(p.dir);
         p.ca_file = p.dir / "ca.pem";
         p.cert_file = p.dir / "server.pem";
         p.key_file = p.dir / "server.key";

@@ -52,6 +52,7 @@ std::string sodium_signature_file(const SodiumKey& key, std::string_view data, S
 MinisignToolKey make_minisign_tool_key() {
     MinisignToolKey k;
     k.dir = make_temp_dir("corvane-minisign");
+    k.cleanup = remove_when_done(k.dir);
     auto pub = k.dir / "key.pub";
     run_tool({"minisign", "-G", "-W", "-p", pub.string(), "-s", (k.dir / "key.sec").string()});
     k.public_key_file = read_file(pub);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ struct MinisignToolKey {
     std::filesystem::path dir;
     std::string public_key_file;
     std::string sign(std::string_view data, SigForm form) const;  // the signature file's text
+    std::shared_ptr<void> cleanup;  // removes dir, secret key included, with the last copy
 };
 MinisignToolKey make_minisign_tool_key();
 

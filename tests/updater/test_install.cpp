@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,8 +251,9 @@ TEST(InstallUpdate, InstallerInheritsNoOpenDescriptors) {
     ASSERT_GE(fd, 3);
     auto record = h.downloads / "fds.txt";
     std::string package = fmt::format(
-        "#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\nmv '{}.tmp' '{}'\n", fd,
-        record.string(), record.string(), record.string());
+        "#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\nmv '{}.tmp' "
+        "'{}'\n",
+        fd, record.string(), record.string(), record.string());
     h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
     h.server.script("/pkg", {Reply{.body = package}});
     ASSERT_TRUE(install_update(h.ctx));
@@ -270,10 +271,11 @@ TEST(InstallUpdate, InstallerThatCannotStartIsReportedInsteadOfExiting) {
     auto result = install_update(h.ctx);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "No such file or directory");
-    EXPECT_EQ(h.log_without_progress(),
-              (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
-                                        "before_exit", "err: Failed to install update: No such file or directory",
-                                        "event update-failed \"No such file or directory\""}));
+    EXPECT_EQ(
+        h.log_without_progress(),
+        (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
+                                  "before_exit", "err: Failed to install update: No such file or directory",
+                                  "event update-failed \"No such file or directory\""}));
 }
 
 }  // namespace

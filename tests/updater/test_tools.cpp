@@ -20,6 +20,13 @@ std::filesystem::path make_temp_dir(std::string_view prefix) {
     return pattern;
 }
 
+std::shared_ptr<void> remove_when_done(const std::filesystem::path& dir) {
+    return std::shared_ptr<void>(nullptr, [dir](void*) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
+}
+
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

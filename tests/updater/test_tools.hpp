@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 namespace corvane::updater::testing {
 
 std::filesystem::path make_temp_dir(std::string_view prefix);
+// A handle whose last copy removes the folder.
+std::shared_ptr<void> remove_when_done(const std::filesystem::path& dir);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
 // Runs a program with an argument vector, stdin from /dev/null; throws unless it exits with 0.
