@@ -26,7 +26,9 @@ struct UpdaterSettings {
     std::vector<std::string> installer_args;
 };
 
-// Everything the updater needs from the application, passed explicitly.
+// Everything the updater needs from the application, passed explicitly. It must outlive every call.
+// The calls below block their thread for the network and the retry waits; emit and the printers may be
+// called from that thread, and calls may run side by side.
 struct UpdaterContext {
     PendingUpdate& pending_update;
     LastCheckError& last_check_error;
