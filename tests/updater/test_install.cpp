@@ -227,55 +227,64 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
     }
 }
 
-TEST(InstallUpdate, UnknownPackageKindIsRefusedBeforeTheHook) {
-    static const auto sodium = make_sodium_key();
-    Harness h(sodium.public_key_file());
-    std::string package = "MZ this is no installer for this platform";
-    h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
-    h.server.script("/pkg", {Reply{.body = package}});
-    auto result = install_update(h.ctx);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "invalid updater binary format");
-    EXPECT_EQ(
-        h.log_without_progress(),
-        (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
-                                  "err: Failed to install update: invalid updater binary format",
-                                  "event update-failed \"invalid updater binary format\""}));
-    EXPECT_EQ(entries(h.downloads), std::vector<fs::path>{});
+// A package signed with a libsodium key and served as the newer release.
+struct SignedPackage {
+    static const SodiumKey& key() {
+        static const SodiumKey k = make_sodium_key();
+        return k;
+    }
+    void serve(const std::string& package) {
+        h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(key(), package, SigForm::prehashed));
+        h.server.script("/pkg", {Reply{.body = package}});
+    }
+    Harness h{key().public_key_file()};
+};
+
+TEST(InstallUpdate, FailuresAtTheInstallStep) {
+    struct Case {
+        std::string name;
+        std::string package;
+        std::string text;
+        bool hook_ran;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"unknown kind is refused before the hook", "MZ no installer here",
+                            "invalid updater binary format", false},
+                           // Exiting here would close the application without updating it.
+                           {"an installer that cannot start is reported", "#!/nonexistent/interpreter\n",
+                            "No such file or directory", true}}) {
+        SCOPED_TRACE(c.name);
+        SignedPackage f;
+        f.serve(c.package);
+        auto result = install_update(f.h.ctx);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.text);
+        std::vector<std::string> log{"event update-downloading \"3.2.16\"",
+                                     "event update-installing \"3.2.16\""};
+        if (c.hook_ran) log.push_back("before_exit");
+        log.push_back("err: Failed to install update: " + c.text);
+        log.push_back("event update-failed " + nlohmann::json(c.text).dump());
+        EXPECT_EQ(f.h.log_without_progress(), log);
+        if (!c.hook_ran) {
+            EXPECT_EQ(entries(f.h.downloads), std::vector<fs::path>{});
+        }
+    }
 }
 
 TEST(InstallUpdate, InstallerInheritsNoOpenDescriptors) {
-    static const auto sodium = make_sodium_key();
-    Harness h(sodium.public_key_file());
+    SignedPackage f;
+    auto& h = f.h;
     int fd = ::open("/dev/null", O_RDONLY);  // inheritable, as a listening socket of the application may be
     ASSERT_GE(fd, 3);
     auto record = h.downloads / "fds.txt";
-    std::string package = fmt::format(
-        "#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\nmv '{}.tmp' "
-        "'{}'\n",
-        fd, record.string(), record.string(), record.string());
-    h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
-    h.server.script("/pkg", {Reply{.body = package}});
+    f.serve(
+        fmt::format("#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\n"
+                    "mv '{}.tmp' '{}'\n",
+                    fd, record.string(), record.string(), record.string()));
     ASSERT_TRUE(install_update(h.ctx));
     ASSERT_TRUE(wait_for_file(record));
     EXPECT_EQ(read_file(record), "closed\n");
     ::close(fd);
-}
-
-TEST(InstallUpdate, InstallerThatCannotStartIsReportedInsteadOfExiting) {
-    static const auto sodium = make_sodium_key();
-    Harness h(sodium.public_key_file());
-    std::string package = "#!/nonexistent/interpreter\n";
-    h.serve_manifest("3.2.16", "/pkg", sodium_signature_file(sodium, package, SigForm::prehashed));
-    h.server.script("/pkg", {Reply{.body = package}});
-    auto result = install_update(h.ctx);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "No such file or directory");
-    EXPECT_EQ(
-        h.log_without_progress(),
-        (std::vector<std::string>{"event update-downloading \"3.2.16\"", "event update-installing \"3.2.16\"",
-                                  "before_exit", "err: Failed to install update: No such file or directory",
-                                  "event update-failed \"No such file or directory\""}));
 }
 
 }  // namespace
