@@ -122,6 +122,11 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 	condenseConversation: () => ({ corvaneName: 'Clippy' }),
 	getCorvaneContext: () => ({ corvaneName: 'Clippy' }),
 	getCorvaneConversation: () => ({ corvaneName: 'Clippy' }),
+	// The cloud tier's routes answer only a signed-in device, whose token the core keeps as a secret.
+	getCorvaneRoutes: async () => {
+		await SecretsService.postSecrets({ requestBody: { ...(await SecretsService.getSecrets()), corvane_pro: 'device-token' } });
+		return undefined;
+	},
 	getXvasynthVoices: async () => ({ modelDirectory: (await CoreService.getXvasynthModelDirs())[0] }),
 	apiEnhanceBackstory: () => ({ requestBody: { corvane_name: 'Clippy', backstory: 'a helpful paperclip' } }),
 	generateSfxElevenlabs: () => ({ prompt: 'a short beep', path: '', name: 'beep2.mp3', durationSeconds: null, promptInfluence: 0.3 }),
