@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { bindingText, removeBinding, replaceBinding } from './bindings';
+import { ApiError, CancelError } from './errors';
+import { coreErrorText } from './errorText';
 import { corvaneFileFor, visibleCorvanes } from './files';
 import { normalizeMcpServerConfig } from './mcp';
 import type { CorvanesConfig, InputBinding, McpServerConfig } from './records';
@@ -100,5 +102,22 @@ describe('Corvane files', () => {
 		const config = { corvanes: { Clippy: { name: 'Clippy' }, Ghost: { name: 'Ghost' }, Old: { name: 'Old' } } } as CorvanesConfig;
 		const files = [corvaneFileFor('Clippy'), { ...corvaneFileFor('Old'), is_deleted: true }];
 		expect(visibleCorvanes(config, files).map(([name]) => name)).toEqual(['Clippy']);
+	});
+});
+
+describe('the text a caller shows for a failed call', () => {
+	const apiError = (body: unknown) =>
+		new ApiError({ method: 'GET', url: '/x' }, { url: 'http://h/x', ok: false, status: 404, statusText: 'Not Found', body }, 'Not Found');
+
+	it.each([
+		['a text detail', apiError({ detail: "Config 'X' not found" }), undefined, "Config 'X' not found"],
+		['a validation list', apiError({ detail: [{ loc: ['query', 'a'], msg: 'Field required' }, { msg: 'bad' }] }), undefined, 'Field required; bad'],
+		['no detail falls back to the message', apiError({}), undefined, 'Not Found'],
+		['a text body falls back', apiError('oops'), 'Could not load', 'Could not load'],
+		['a cancelled call', new CancelError('Request aborted'), undefined, 'Request aborted'],
+		['a transport error', new TypeError('fetch failed'), undefined, 'fetch failed'],
+		['anything else', 'boom', undefined, 'boom']
+	])('%s', (_label, error, fallback, text) => {
+		expect(coreErrorText(error, fallback)).toBe(text);
 	});
 });

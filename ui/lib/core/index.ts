@@ -1,6 +1,7 @@
 export { CancellablePromise, type OnCancel } from './CancellablePromise';
 export { CoreApiConfig, type CoreApiConfigFields } from './config';
 export { ApiError, CancelError } from './errors';
+export { coreErrorText } from './errorText';
 export { request, type ApiRequestOptions, type ApiResult, type HttpMethod } from './request';
 export { redactUrl, redactRequestOptions } from './redact';
 export * from './services';
