@@ -122,6 +122,7 @@ std::optional<int> CoreProcess::wait_exit(std::chrono::milliseconds timeout) {
     pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (reader_.joinable()) reader_.join();  // the pipe has all the output once it reports its end
       return exit_code_;
     }
     std::this_thread::sleep_for(10ms);
