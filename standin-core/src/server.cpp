@@ -55,6 +55,26 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     version_ = req.version();
     keep_alive_ = req.keep_alive();
     Req r = to_req(req);
+    bool control = r.path.starts_with("/__standin/");
+    if (!control && Clock::now() < ctx_.paused_until) {
+      if (!ctx_.pause_holds) {
+        // Paused like a core that went away: the connection drops without an answer.
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+        return;
+      }
+      timer_.expires_at(ctx_.paused_until);
+      timer_.async_wait([self = shared_from_this(), req = std::move(req)](beast::error_code e) mutable {
+        if (!e) self->route(std::move(req));
+      });
+      return;
+    }
+    route(std::move(req));
+  }
+
+  void route(BeastRequest req) {
+    Req r = to_req(req);
     if (websocket::is_upgrade(req) && (r.path == "/ws" || r.path == "/ws/audio")) {
       if (auto refusal = check_upgrade(ctx_, r)) {
         keep_alive_ = false;
@@ -62,14 +82,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return;
       }
       std::make_shared<WsSession>(stream_.release_socket(), ctx_, r.path == "/ws/audio")->run(std::move(req));
-      return;
-    }
-    bool control = r.path.starts_with("/__standin/");
-    if (!control && Clock::now() < ctx_.paused_until) {
-      timer_.expires_at(ctx_.paused_until);
-      timer_.async_wait([self = shared_from_this(), r = std::move(r)](beast::error_code e) mutable {
-        if (!e) self->handle(std::move(r));
-      });
       return;
     }
     handle(std::move(r));
