@@ -159,7 +159,7 @@ HttpAnswer http(int port, const std::string& method, const std::string& target, 
   bhttp::response_parser<bhttp::string_body> parser;
   parser.body_limit(64ull * 1024 * 1024);
   bhttp::read(socket, buffer, parser, ec);
-  if (ec && ec != bhttp::error::end_of_stream) return {};
+  if (!parser.is_done()) return {};  // the connection ended without a whole answer
   auto res = parser.release();
   HttpAnswer answer;
   answer.status = static_cast<int>(res.result_int());
