@@ -1,0 +1,7 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace corvane::fw {
+using Json = nlohmann::json;
+}
