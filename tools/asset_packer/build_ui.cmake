@@ -1,0 +1,11 @@
+# Runs the UI's production build; installs its npm packages from the lock first when they are missing.
+if(NOT EXISTS ${UI_DIR}/node_modules)
+  execute_process(COMMAND ${NPM} ci --no-audit --no-fund WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "npm ci failed in ${UI_DIR}")
+  endif()
+endif()
+execute_process(COMMAND ${NPM} run build WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${UI_DIR}/build/index.html)
+  message(FATAL_ERROR "UI build failed in ${UI_DIR}")
+endif()
