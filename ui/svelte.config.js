@@ -16,7 +16,18 @@ const config = {
 			hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' },
 			params: 'params'
 		},
-		alias: { $services: 'services' }
+		alias: { $services: 'services' },
+		// A shell for every path the build visits; any other path is answered with the fallback index.html.
+		prerender: {
+			entries: [
+				'*',
+				'/configs/General',
+				'/configs/Star Citizen',
+				'/configs/General/edit/Clippy',
+				'/configs/Star Citizen/edit/ATC',
+				'/configs/Star Citizen/edit/Computer'
+			]
+		}
 	}
 };
 

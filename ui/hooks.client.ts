@@ -1,0 +1,6 @@
+import type { HandleClientError } from '@sveltejs/kit';
+
+export const handleError: HandleClientError = ({ error, message }) => {
+	console.error('Unhandled client error:', error);
+	return { message: error instanceof Error ? error.message : message };
+};

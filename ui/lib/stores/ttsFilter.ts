@@ -1,0 +1,26 @@
+import { derived, get, type Writable } from 'svelte/store';
+import { effectiveSpokenLanguage, ttsLanguageFilterScope } from './frame';
+import { ttsLanguageFilterByScope } from './persisted';
+
+const current = derived(
+	[ttsLanguageFilterByScope, ttsLanguageFilterScope, effectiveSpokenLanguage],
+	([byScope, scope, spoken]) => {
+		const entry = scope ? byScope[scope] : undefined;
+		// A choice lapses once the user's spoken language is no longer the one it was made for.
+		return entry && typeof entry === 'object' && entry.spoken === spoken ? entry.language : spoken;
+	}
+);
+
+function setFilter(language: string) {
+	const scope = get(ttsLanguageFilterScope);
+	if (!scope) return;
+	const spoken = get(effectiveSpokenLanguage);
+	ttsLanguageFilterByScope.update((byScope) => ({ ...byScope, [scope]: { language, spoken } }));
+}
+
+/** The voice list's language filter, remembered per scope and per spoken language. */
+export const ttsLanguageFilter: Writable<string> = {
+	subscribe: current.subscribe,
+	set: setFilter,
+	update: (fn) => setFilter(fn(get(current)))
+};
