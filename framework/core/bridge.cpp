@@ -39,7 +39,7 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
 
 constexpr std::string_view kBridgeScript = R"JS((function () {
   'use strict';
-  if (window.__CORVANE__) return;
+  if (window.__CORVANE_BRIDGE__) return;
   const token = '@TOKEN@';
   const handler = window.webkit.messageHandlers.corvane;
   const pending = new Map();
@@ -92,7 +92,7 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
     }
   });
   Object.defineProperty(window, '__CORVANE_IPC__', { value: ipc });
-  Object.defineProperty(window, '__CORVANE__', { value: Object.freeze({ invoke: invoke, listen: listen }) });
+  Object.defineProperty(window, '__CORVANE_BRIDGE__', { value: Object.freeze({ invoke: invoke, listen: listen }) });
 })();
 )JS";
 

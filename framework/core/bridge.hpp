@@ -27,7 +27,7 @@ std::optional<PageCall> accept_page_message(std::string_view message, std::strin
 // Random, per process: only the script injected into the top frame knows it.
 std::string new_bridge_token();
 
-// The page side: window.__CORVANE__ {invoke, listen} and the answer/event entry points.
+// The page side: window.__CORVANE_BRIDGE__ {invoke, listen} and the answer/event entry points.
 std::string bridge_script(std::string_view token);
 std::string answer_script(std::uint64_t id, bool ok, const Json& value);
 std::string event_script(std::string_view event, const Json& payload);

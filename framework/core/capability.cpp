@@ -12,7 +12,7 @@ namespace {
 const std::map<std::string, std::vector<std::string>, std::less<>>& permission_sets() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> sets = {
         {"core:default",
-         {"plugin:app|version", "plugin:app|name", "plugin:app|identifier", "plugin:app|tauri_version",
+         {"plugin:app|version", "plugin:app|name", "plugin:app|identifier", "plugin:app|framework_version",
           "plugin:app|bundle_type", "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
           "plugin:event|emit_to"}},
         {"shell:default", {"plugin:shell|open"}},

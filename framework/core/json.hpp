@@ -3,5 +3,6 @@
 #include <nlohmann/json.hpp>
 
 namespace corvane::fw {
-using Json = nlohmann::json;
+// Ordered, so answers keep their keys in the order the commands build them.
+using Json = nlohmann::ordered_json;
 }

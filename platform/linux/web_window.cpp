@@ -52,6 +52,7 @@ public:
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
         g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+        g_signal_connect(window_, "delete-event", G_CALLBACK(on_configure), this);
     }
 
     ~GtkWebWindow() override {
@@ -85,7 +86,9 @@ public:
         return true;
     }
     void close() override {
-        if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+        if (!window_) return;
+        last_ = geometry();
+        gtk_widget_destroy(GTK_WIDGET(window_));
     }
     // After the window is gone this is where it last was, so it can still be remembered.
     std::optional<Rect> geometry() const override {
@@ -143,6 +146,7 @@ private:
 
     static void on_view_close(WebKitWebView*, gpointer data) { static_cast<GtkWebWindow*>(data)->close(); }
 
+    // Destruction unrealizes the window before anyone hears of it, so its place is kept as it changes.
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
         self->last_ = self->geometry();
@@ -151,7 +155,6 @@ private:
 
     static void on_destroy(GtkWidget*, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
-        if (gtk_widget_get_realized(GTK_WIDGET(self->window_))) self->last_ = self->geometry();
         if (g_automation_target == self->view_) g_automation_target = nullptr;
         self->window_ = nullptr;
         self->view_ = nullptr;

@@ -47,10 +47,10 @@ Json open_dialog_answer(const std::optional<std::vector<std::string>>& chosen, b
 std::string Dialog::page_script() const {
     return R"JS((function () {
   window.alert = function (message) {
-    window.__CORVANE__.invoke('plugin:dialog|message', { message: String(message) }).catch(function () {});
+    window.__CORVANE_BRIDGE__.invoke('plugin:dialog|message', { message: String(message) }).catch(function () {});
   };
   window.confirm = function (message) {
-    return window.__CORVANE__.invoke('plugin:dialog|confirm', { message: String(message) });
+    return window.__CORVANE_BRIDGE__.invoke('plugin:dialog|confirm', { message: String(message) });
   };
 })();
 )JS";

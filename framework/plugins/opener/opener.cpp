@@ -30,7 +30,7 @@ std::string Opener::page_script() const {
     try { url = new URL(anchor.href); } catch (error) { return; }
     if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
     event.preventDefault();
-    window.__CORVANE__.invoke('plugin:opener|open_url', { url: url.toString() }).catch(function () {});
+    window.__CORVANE_BRIDGE__.invoke('plugin:opener|open_url', { url: url.toString() }).catch(function () {});
   });
 })();
 )JS";

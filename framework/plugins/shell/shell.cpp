@@ -13,7 +13,7 @@ std::string Shell::page_script() const {
           const href = target.href;
           if (href && ['http://', 'https://', 'mailto:', 'tel:'].some(function (p) { return href.startsWith(p); }) &&
               target.target === '_blank') {
-            window.__CORVANE__.invoke('plugin:shell|open', { path: href }).catch(function () {});
+            window.__CORVANE_BRIDGE__.invoke('plugin:shell|open', { path: href }).catch(function () {});
             event.preventDefault();
           }
           break;

@@ -17,7 +17,7 @@ std::expected<void, std::string> Updater::setup(const AppHandle& app) {
     const Json& packaged = app.context().plugins.value("updater", Json::object());
     settings_.endpoints = strings(packaged.value("endpoints", Json::array()));
     settings_.pubkey = packaged.value("pubkey", "");
-    settings_.installer_args = strings(packaged.value("installerArgs", Json::array()));
+    settings_.installer_args = strings(packaged.value("windows", Json::object()).value("installerArgs", Json::array()));
     if (settings_.pubkey.empty()) return std::unexpected("the packaged updater settings have no public key");
     return {};
 }
