@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <expected>
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -63,6 +61,26 @@ std::optional<std::string> channel_of(std::string_view text) {
     return std::nullopt;
 }
 
+// The file's bytes; nothing when it cannot be read (missing, a folder, no access).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
 std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path, std::string_view content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
@@ -87,14 +105,8 @@ std::string resolve_update_channel(const std::optional<std::filesystem::path>& r
     if (!roaming) return std::string(kDefault);
     const auto folder = *roaming / "CorvaneIX";
     const auto file = folder / "update-channel";
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            const std::string content(std::istreambuf_iterator<char>(in), {});
-            if (!in.bad())
-                if (auto channel = channel_of(content)) return *channel;
-        }
-    }
+    if (auto content = read_whole_file(file))
+        if (auto channel = channel_of(*content)) return *channel;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
