@@ -117,31 +117,44 @@ private:
         self->events_.message(message, self->uri());
     }
 
+    bool allowed(const char* uri) const { return !navigation_allowed_ || navigation_allowed_(uri ? uri : ""); }
+
+    // New windows are refused; a main-frame document from an origin not allowed is refused before
+    // anything of it is shown. Subframes (video players) load freely.
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer) {
+                                     gpointer data) {
+        auto* self = static_cast<GtkWebWindow*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+            if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+                !self->allowed(webkit_uri_request_get_uri(request))) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+        }
         return FALSE;
     }
 
-    // Only the main frame raises load-changed, which lets subframes (video players) load freely.
+    // Only the main frame raises load-changed.
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
-        if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
-            const char* uri = webkit_web_view_get_uri(view);
-            if (self->navigation_allowed_ && !self->navigation_allowed_(uri ? uri : ""))
-                webkit_web_view_stop_loading(view);
-        } else if (event == WEBKIT_LOAD_COMMITTED) {
-            const char* uri = webkit_web_view_get_uri(view);
-            if (self->navigation_allowed_ && !self->navigation_allowed_(uri ? uri : "")) {
-                webkit_web_view_stop_loading(view);
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        const char* uri = webkit_web_view_get_uri(view);
+        // What the response check cannot stop (a load error page shown for a refused address)
+        // is left at once.
+        if (!self->allowed(uri)) {
+            if (webkit_web_view_can_go_back(view))
+                webkit_web_view_go_back(view);
+            else
                 webkit_web_view_load_html(view, "", "about:blank");
-                return;
-            }
-            if (self->events_.page_committed) self->events_.page_committed();
+            return;
         }
+        if (self->events_.page_committed) self->events_.page_committed();
     }
 
     static void on_view_close(WebKitWebView*, gpointer data) { static_cast<GtkWebWindow*>(data)->close(); }
