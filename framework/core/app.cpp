@@ -281,6 +281,8 @@ int App::run(RunHandler on_run_event) {
     deliver_run_event(inner, app, on_run_event, {RunEventKind::Exit, code});
 
     // Clean-up: windows, then the workers, then the plugins in reverse order of their set-up.
+    for (const auto& [label, window] : inner.windows)
+        for (Plugin* plugin : inner.plugin_views) plugin->on_window_closing(app, *window);
     inner.windows.clear();
     inner.runtime->stop();
     while (!inner.plugins.empty()) {

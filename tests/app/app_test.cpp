@@ -84,6 +84,8 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
     }
     EXPECT_GE(other.served(), 1);
 
+    driver_->run("localStorage.setItem('corvane-ix.kept', 'across starts');");
+
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(30s), 0) << read_file(home_.root() / "app.err");
     const auto state = nlohmann::json::parse(
@@ -95,7 +97,18 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
     EXPECT_NE(read_file(home_.root() / "data/applications/app.corvaneix.CorvaneIX.desktop")
                   .find("MimeType=x-scheme-handler/corvane;\n"),
               std::string::npos);
-    EXPECT_TRUE(wait_until([] { return port_is_free(kAssetPort); }, 5s));
+    ASSERT_TRUE(wait_until([] { return port_is_free(kAssetPort); }, 5s));
+
+    // The site data is kept in the application's data folder, so the next start still has it.
+    start();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto kept = driver_->run("return localStorage.getItem('corvane-ix.kept');");
+            return kept && *kept == "across starts";
+        },
+        20s));
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0);
 }
 
 TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
