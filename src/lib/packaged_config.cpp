@@ -5,17 +5,6 @@
 #include "asset_table.hpp"
 
 namespace corvane {
-namespace {
-
-std::vector<std::string> string_list(const fw::Json& list) {
-    std::vector<std::string> out;
-    if (list.is_array())
-        for (const auto& item : list)
-            if (item.is_string()) out.push_back(item.get<std::string>());
-    return out;
-}
-
-}  // namespace
 
 std::expected<fw::Context, std::string> parse_packaged_config(std::string_view text) {
     const fw::Json config = fw::Json::parse(text, nullptr, false);
@@ -41,8 +30,8 @@ std::expected<fw::Context, std::string> parse_packaged_config(std::string_view t
             permissions.push_back(permission["identifier"].get<std::string>());
     }
     auto resolved = fw::resolve_capability(
-        capability.value("identifier", ""), string_list(capability.value("windows", fw::Json::array())),
-        string_list(capability.value("remote", fw::Json::object()).value("urls", fw::Json::array())),
+        capability.value("identifier", ""), fw::json_strings(capability.value("windows", fw::Json::array())),
+        fw::json_strings(capability.value("remote", fw::Json::object()).value("urls", fw::Json::array())),
         std::move(permissions));
     if (!resolved) return std::unexpected(resolved.error());
     context.capability = std::move(*resolved);

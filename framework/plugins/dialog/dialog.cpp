@@ -28,11 +28,7 @@ platform::OpenDialogOptions parse_open_options(const Json& args) {
     if (auto filters = given.find("filters"); filters != given.end() && filters->is_array()) {
         for (const auto& filter : *filters) {
             if (!filter.is_object()) continue;
-            platform::FileFilter entry{filter.value("name", ""), {}};
-            if (auto extensions = filter.find("extensions"); extensions != filter.end() && extensions->is_array())
-                for (const auto& extension : *extensions)
-                    if (extension.is_string()) entry.extensions.push_back(extension.get<std::string>());
-            options.filters.push_back(std::move(entry));
+            options.filters.push_back({filter.value("name", ""), json_strings(filter.value("extensions", Json::array()))});
         }
     }
     return options;

@@ -1,23 +1,12 @@
 #include "framework/plugins/updater/updater.hpp"
 
 namespace corvane::fw::plugins {
-namespace {
-
-std::vector<std::string> strings(const Json& list) {
-    std::vector<std::string> out;
-    if (list.is_array())
-        for (const auto& item : list)
-            if (item.is_string()) out.push_back(item.get<std::string>());
-    return out;
-}
-
-}  // namespace
 
 std::expected<void, std::string> Updater::setup(const AppHandle& app) {
     const Json& packaged = app.context().plugins.value("updater", Json::object());
-    settings_.endpoints = strings(packaged.value("endpoints", Json::array()));
+    settings_.endpoints = json_strings(packaged.value("endpoints", Json::array()));
     settings_.pubkey = packaged.value("pubkey", "");
-    settings_.installer_args = strings(packaged.value("windows", Json::object()).value("installerArgs", Json::array()));
+    settings_.installer_args = json_strings(packaged.value("windows", Json::object()).value("installerArgs", Json::array()));
     if (settings_.pubkey.empty()) return std::unexpected("the packaged updater settings have no public key");
     return {};
 }
