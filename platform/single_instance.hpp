@@ -34,7 +34,7 @@ std::expected<std::filesystem::path, std::string> private_runtime_folder(std::st
 // Holds the instance lock (released by the kernel when the process dies) and listens on the
 // folder's socket for later starts.
 class FirstInstance {
-public:
+  public:
     virtual ~FirstInstance() = default;
 };
 

@@ -12,8 +12,8 @@ namespace corvane::platform {
 std::string desktop_exec_argument(std::string_view argument);
 
 // The .desktop file that makes the executable the handler of scheme.
-std::string url_handler_desktop_entry(const std::filesystem::path& executable,
-                                      std::string_view app_name, std::string_view scheme);
+std::string url_handler_desktop_entry(const std::filesystem::path& executable, std::string_view app_name,
+                                      std::string_view scheme);
 
 // mimeapps.list content with the default handler of scheme set to desktop_id, keeping all else.
 std::string with_default_scheme_handler(std::string_view mimeapps, std::string_view scheme,

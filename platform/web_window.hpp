@@ -10,9 +10,9 @@
 namespace corvane::platform {
 
 struct WebEngineOptions {
-    std::filesystem::path data_dir;   // local storage and the rest of the site data
+    std::filesystem::path data_dir;  // local storage and the rest of the site data
     std::filesystem::path cache_dir;
-    bool automation = false;          // lets a WebDriver session drive the automation target
+    bool automation = false;  // lets a WebDriver session drive the automation target
     std::string app_name;
     std::string app_version;
 };
@@ -47,7 +47,7 @@ struct WebWindowEvents {
 };
 
 class WebWindow {
-public:
+  public:
     static std::shared_ptr<WebWindow> create(const WebWindowOptions& options, WebWindowEvents events);
     virtual ~WebWindow() = default;
 

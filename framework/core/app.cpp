@@ -1,17 +1,15 @@
 #include "framework/core/app.hpp"
 
+#include <fmt/format.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
-
-#include <fmt/format.h>
 
 #include "framework/core/bridge.hpp"
 #include "framework/core/origin.hpp"
@@ -55,12 +53,14 @@ std::filesystem::path app_folder(std::optional<std::filesystem::path> base, cons
 std::string script_pattern(const std::string& origin) {
     const auto scheme_end = origin.find("://");
     std::string host = origin.substr(scheme_end + 3);
-    if (const auto colon = host.rfind(':'); colon != std::string::npos && host.find(']', colon) == std::string::npos)
+    if (const auto colon = host.rfind(':');
+        colon != std::string::npos && host.find(']', colon) == std::string::npos)
         host.resize(colon);
     return origin.substr(0, scheme_end) + "://" + host + "/*";
 }
 
-void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& handler, const RunEvent& event) {
+void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& handler,
+                       const RunEvent& event) {
     for (Plugin* plugin : inner.plugin_views) plugin->on_run_event(app, event);
     if (handler) handler(app, event);
 }
@@ -84,8 +84,12 @@ void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& 
     std::abort();
 }
 
-const Context& AppHandle::context() const { return inner_->context; }
-const std::vector<std::string>& AppHandle::args() const { return inner_->options.args; }
+const Context& AppHandle::context() const {
+    return inner_->context;
+}
+const std::vector<std::string>& AppHandle::args() const {
+    return inner_->options.args;
+}
 std::filesystem::path AppHandle::config_dir() const {
     return app_folder(platform::config_home(), inner_->context.identifier);
 }
@@ -99,7 +103,9 @@ void* AppHandle::find_state(std::type_index type) const {
     return nullptr;
 }
 
-const std::vector<Plugin*>& AppHandle::plugins() const { return inner_->plugin_views; }
+const std::vector<Plugin*>& AppHandle::plugins() const {
+    return inner_->plugin_views;
+}
 
 void AppHandle::emit(const std::string& event, const Json& payload) const {
     platform::post_to_main([inner = inner_, event, payload] {
@@ -144,7 +150,8 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
         web.bridge_script = bridge_script(inner.token);
         for (Plugin* plugin : inner.plugin_views)
             if (auto script = plugin->page_script(); !script.empty()) web.bridge_script += "\n" + script;
-        for (const auto& origin : capability.remote_origins) web.script_url_patterns.push_back(script_pattern(origin));
+        for (const auto& origin : capability.remote_origins)
+            web.script_url_patterns.push_back(script_pattern(origin));
     }
     web.navigation_allowed = [capability](const std::string& uri) {
         return uri.empty() || uri == "about:blank" || capability.covers_origin(origin_of(uri));
@@ -158,17 +165,19 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
             auto window = weak.lock();
             auto inner = weak_inner.lock();
             if (!window || !inner) return;
-            auto call = accept_page_message(message, page_uri, window->label(), inner->token, inner->context.capability);
+            auto call = accept_page_message(message, page_uri, window->label(), inner->token,
+                                            inner->context.capability);
             if (!call) return;
             const auto generation = window->generation();
-            Invocation invocation(std::move(call->command), std::move(call->body),
-                                  [weak, id = call->id, generation](bool ok, Json value) {
-                                      platform::post_to_main([weak, id, generation, ok, value = std::move(value)] {
-                                          auto window = weak.lock();
-                                          if (window && window->generation() == generation)
-                                              window->eval(answer_script(id, ok, value));
-                                      });
-                                  });
+            Invocation invocation(
+                std::move(call->command), std::move(call->body),
+                [weak, id = call->id, generation](bool ok, Json value) {
+                    platform::post_to_main([weak, id, generation, ok, value = std::move(value)] {
+                        auto window = weak.lock();
+                        if (window && window->generation() == generation)
+                            window->eval(answer_script(id, ok, value));
+                    });
+                });
             AppHandle(inner).dispatch(invocation);
         };
     }
@@ -200,10 +209,18 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
     return window.get();
 }
 
-void AppHandle::run_on_main_thread(std::function<void()> fn) const { platform::post_to_main(std::move(fn)); }
-void AppHandle::spawn(std::function<void()> task) const { inner_->runtime->spawn(std::move(task)); }
-void AppHandle::spawn_blocking(std::function<void()> task) const { inner_->runtime->spawn_blocking(std::move(task)); }
-boost::asio::any_io_executor AppHandle::executor() const { return inner_->runtime->executor(); }
+void AppHandle::run_on_main_thread(std::function<void()> fn) const {
+    platform::post_to_main(std::move(fn));
+}
+void AppHandle::spawn(std::function<void()> task) const {
+    inner_->runtime->spawn(std::move(task));
+}
+void AppHandle::spawn_blocking(std::function<void()> task) const {
+    inner_->runtime->spawn_blocking(std::move(task));
+}
+boost::asio::any_io_executor AppHandle::executor() const {
+    return inner_->runtime->executor();
+}
 
 void AppHandle::exit(int code) const {
     inner_->exit_code = code;
@@ -242,7 +259,8 @@ void AppHandle::dispatch(const Invocation& invocation) const {
             if (plugin_command == "identifier") return invocation.resolve(context.identifier);
         }
         for (Plugin* plugin : inner_->plugin_views)
-            if (plugin->name() == plugin_name && plugin->on_command(*this, plugin_command, invocation)) return;
+            if (plugin->name() == plugin_name && plugin->on_command(*this, plugin_command, invocation))
+                return;
         invocation.reject(fmt::format("Command {} not found", command));
         return;
     }
@@ -332,7 +350,8 @@ std::expected<App, std::string> Builder::build(Context context) {
     AppHandle app(inner_);
     for (Plugin* plugin : inner_->plugin_views) {
         if (auto done = plugin->setup(app); !done)
-            return std::unexpected(fmt::format("plugin {} failed to set up: {}", plugin->name(), done.error()));
+            return std::unexpected(
+                fmt::format("plugin {} failed to set up: {}", plugin->name(), done.error()));
     }
     return App(inner_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/asio/any_io_executor.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -9,8 +10,6 @@
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <boost/asio/any_io_executor.hpp>
 
 #include "framework/core/context.hpp"
 #include "framework/core/invocation.hpp"
@@ -28,7 +27,7 @@ struct AppInner;
 
 // A cheap, copyable handle to the running application, usable from any thread unless noted.
 class AppHandle {
-public:
+  public:
     explicit AppHandle(std::shared_ptr<AppInner> inner) : inner_(std::move(inner)) {}
 
     template <typename T>
@@ -74,7 +73,7 @@ public:
     // Routes a call as the bridge does after it has accepted a page's message.
     void dispatch(const Invocation& invocation) const;
 
-private:
+  private:
     void* find_state(std::type_index type) const;
     const std::vector<Plugin*>& plugins() const;
 
@@ -92,18 +91,18 @@ struct AppOptions {
 };
 
 class App {
-public:
+  public:
     explicit App(std::shared_ptr<AppInner> inner) : inner_(std::move(inner)) {}
     AppHandle handle() const { return AppHandle(inner_); }
     // Hands the calling (main) thread to the event loop; answers the exit code.
     int run(RunHandler on_run_event);
 
-private:
+  private:
     std::shared_ptr<AppInner> inner_;
 };
 
 class Builder {
-public:
+  public:
     Builder();
     ~Builder();
     Builder(Builder&&) noexcept;
@@ -120,7 +119,7 @@ public:
     // Sets the plugins up in order; a plugin's failure is the error.
     std::expected<App, std::string> build(Context context);
 
-private:
+  private:
     void manage_any(std::type_index type, std::shared_ptr<void> value);
     std::shared_ptr<AppInner> inner_;
 };

@@ -1,10 +1,9 @@
 #include "framework/core/bridge.hpp"
 
+#include <fmt/format.h>
 #include <sys/random.h>
 
 #include <array>
-
-#include <fmt/format.h>
 
 #include "framework/core/origin.hpp"
 
@@ -98,7 +97,9 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
 
 }  // namespace
 
-std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::optional<PageCall> accept_page_message(std::string_view message, std::string_view page_uri,
                                             std::string_view window_label, std::string_view token,
@@ -145,12 +146,13 @@ std::string bridge_script(std::string_view token) {
 }
 
 std::string answer_script(std::uint64_t id, bool ok, const Json& value) {
-    return fmt::format("window.__CORVANE_IPC__&&window.__CORVANE_IPC__.answer({},{},{});", id, ok, json_text(value));
+    return fmt::format("window.__CORVANE_IPC__&&window.__CORVANE_IPC__.answer({},{},{});", id, ok,
+                       json_text(value));
 }
 
 std::string event_script(std::string_view event, const Json& payload) {
-    return fmt::format("window.__CORVANE_IPC__&&window.__CORVANE_IPC__.event({},{});", json_text(Json(std::string(event))),
-                       json_text(payload));
+    return fmt::format("window.__CORVANE_IPC__&&window.__CORVANE_IPC__.event({},{});",
+                       json_text(Json(std::string(event))), json_text(payload));
 }
 
 }  // namespace corvane::fw

@@ -35,11 +35,18 @@ bool contains(const std::vector<std::string>& list, std::string_view value) {
 
 }  // namespace
 
-bool Capability::covers_window(std::string_view label) const { return contains(windows, label); }
-bool Capability::covers_origin(std::string_view origin) const { return !origin.empty() && contains(remote_origins, origin); }
-bool Capability::allows(std::string_view command) const { return commands.contains(std::string(command)); }
+bool Capability::covers_window(std::string_view label) const {
+    return contains(windows, label);
+}
+bool Capability::covers_origin(std::string_view origin) const {
+    return !origin.empty() && contains(remote_origins, origin);
+}
+bool Capability::allows(std::string_view command) const {
+    return commands.contains(std::string(command));
+}
 
-std::expected<Capability, std::string> resolve_capability(std::string identifier, std::vector<std::string> windows,
+std::expected<Capability, std::string> resolve_capability(std::string identifier,
+                                                          std::vector<std::string> windows,
                                                           const std::vector<std::string>& remote_urls,
                                                           std::vector<std::string> permissions) {
     Capability capability;

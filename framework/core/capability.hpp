@@ -23,7 +23,8 @@ struct Capability {
 
 // Resolves the permission identifiers against the framework's and the plugins' permission sets;
 // an unknown identifier is the error.
-std::expected<Capability, std::string> resolve_capability(std::string identifier, std::vector<std::string> windows,
+std::expected<Capability, std::string> resolve_capability(std::string identifier,
+                                                          std::vector<std::string> windows,
                                                           const std::vector<std::string>& remote_urls,
                                                           std::vector<std::string> permissions);
 

@@ -18,8 +18,12 @@ Invocation::Invocation(std::string command, InvokeBody body, Responder responder
     shared_->responder = std::move(responder);
 }
 
-const std::string& Invocation::command() const { return shared_->command; }
-const InvokeBody& Invocation::body() const { return shared_->body; }
+const std::string& Invocation::command() const {
+    return shared_->command;
+}
+const InvokeBody& Invocation::body() const {
+    return shared_->body;
+}
 
 void Invocation::resolve(Json value) const {
     if (!shared_->answered.exchange(true)) shared_->responder(true, std::move(value));
@@ -29,6 +33,8 @@ void Invocation::reject(const std::string& message) const {
     if (!shared_->answered.exchange(true)) shared_->responder(false, Json(message));
 }
 
-bool Invocation::answered() const { return shared_->answered.load(); }
+bool Invocation::answered() const {
+    return shared_->answered.load();
+}
 
 }  // namespace corvane::fw

@@ -16,7 +16,7 @@ using InvokeBody = std::variant<Json, std::vector<std::uint8_t>>;
 
 // One call from the page. Copies share the call; only the first answer reaches the page.
 class Invocation {
-public:
+  public:
     using Responder = std::function<void(bool ok, Json value)>;
 
     Invocation(std::string command, InvokeBody body, Responder responder);
@@ -28,7 +28,7 @@ public:
     void reject(const std::string& message) const;
     bool answered() const;
 
-private:
+  private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

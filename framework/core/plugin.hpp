@@ -15,7 +15,7 @@ class Window;
 // A framework plugin: set up in registration order while the application is built, told of
 // every run event before the program's handler, and asked for its page commands.
 class Plugin {
-public:
+  public:
     virtual ~Plugin() = default;
 
     virtual std::string_view name() const = 0;

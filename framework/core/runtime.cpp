@@ -13,10 +13,18 @@ Runtime::~Runtime() {
     blocking_.join();
 }
 
-boost::asio::any_io_executor Runtime::executor() { return workers_.get_executor(); }
-boost::asio::any_io_executor Runtime::blocking_executor() { return blocking_.get_executor(); }
-void Runtime::spawn(std::function<void()> task) { boost::asio::post(workers_, std::move(task)); }
-void Runtime::spawn_blocking(std::function<void()> task) { boost::asio::post(blocking_, std::move(task)); }
+boost::asio::any_io_executor Runtime::executor() {
+    return workers_.get_executor();
+}
+boost::asio::any_io_executor Runtime::blocking_executor() {
+    return blocking_.get_executor();
+}
+void Runtime::spawn(std::function<void()> task) {
+    boost::asio::post(workers_, std::move(task));
+}
+void Runtime::spawn_blocking(std::function<void()> task) {
+    boost::asio::post(blocking_, std::move(task));
+}
 
 void Runtime::stop() {
     workers_.stop();

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <cstddef>
+#include <functional>
 
 namespace corvane::fw {
 
 // Worker threads for asynchronous commands and tasks, plus a separate pool for work that blocks.
 class Runtime {
-public:
+  public:
     Runtime(std::size_t workers, std::size_t blocking);
     ~Runtime();
 
@@ -21,7 +20,7 @@ public:
     // Stops taking work; tasks still running finish on their own threads.
     void stop();
 
-private:
+  private:
     boost::asio::thread_pool workers_;
     boost::asio::thread_pool blocking_;
 };

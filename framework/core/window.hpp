@@ -20,7 +20,7 @@ struct WindowOptions {
 
 // A window of the application; used on the main thread only.
 class Window {
-public:
+  public:
     Window(std::string label, bool bridge) : label_(std::move(label)), bridge_(bridge) {}
 
     const std::string& label() const { return label_; }
@@ -47,7 +47,7 @@ public:
     platform::WebWindow* platform_window() { return web_.get(); }
     void next_generation() { ++generation_; }
 
-private:
+  private:
     std::string label_;
     bool bridge_;
     std::uint64_t generation_ = 0;

@@ -12,7 +12,9 @@ bool init_event_loop(std::string& error) {
     return false;
 }
 
-void run_event_loop() { gtk_main(); }
+void run_event_loop() {
+    gtk_main();
+}
 
 void quit_event_loop() {
     if (gtk_main_level() > 0) gtk_main_quit();

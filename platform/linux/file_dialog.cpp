@@ -30,7 +30,8 @@ void preset_path(GtkFileChooser* chooser, const std::string& path) {
         gtk_file_chooser_set_current_folder(chooser, path.c_str());
     } else if (std::filesystem::exists(path, error)) {
         gtk_file_chooser_set_filename(chooser, path.c_str());
-    } else if (auto parent = std::filesystem::path(path).parent_path(); std::filesystem::is_directory(parent, error)) {
+    } else if (auto parent = std::filesystem::path(path).parent_path();
+               std::filesystem::is_directory(parent, error)) {
         gtk_file_chooser_set_current_folder(chooser, parent.c_str());
     }
 }
@@ -41,9 +42,10 @@ void show_open_dialog(void* parent, const OpenDialogOptions& options,
                       std::function<void(std::optional<std::vector<std::string>>)> done) {
     const GtkFileChooserAction action =
         options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const char* title = options.title ? options.title->c_str() : (options.directory ? "Select Folder" : "Open File");
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, parent ? GTK_WINDOW(parent) : nullptr,
-                                                               action, nullptr, nullptr);
+    const char* title =
+        options.title ? options.title->c_str() : (options.directory ? "Select Folder" : "Open File");
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(title, parent ? GTK_WINDOW(parent) : nullptr, action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
@@ -51,7 +53,8 @@ void show_open_dialog(void* parent, const OpenDialogOptions& options,
     if (options.default_path) preset_path(chooser, *options.default_path);
 
     auto* run = new DialogRun{std::move(done)};
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
+    g_signal_connect(dialog, "response",
+                     G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
                          std::unique_ptr<DialogRun> run(static_cast<DialogRun*>(data));
                          std::optional<std::vector<std::string>> chosen;
                          if (response == GTK_RESPONSE_ACCEPT) {

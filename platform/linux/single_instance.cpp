@@ -1,6 +1,7 @@
 #include "platform/single_instance.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -15,12 +16,12 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
-
 namespace corvane::platform {
 namespace {
 
-std::string errno_text(int error) { return std::strerror(error); }
+std::string errno_text(int error) {
+    return std::strerror(error);
+}
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
@@ -35,7 +36,7 @@ std::optional<std::uint32_t> take_u32(std::string_view& in) {
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd& operator=(Fd&& other) noexcept {
@@ -52,7 +53,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -100,13 +101,12 @@ std::optional<std::string> read_frame(int fd, std::chrono::milliseconds timeout)
 }
 
 class Listener final : public FirstInstance {
-public:
+  public:
     Listener(Fd lock, Fd server, Fd wake, std::function<void(InstanceMessage)> on_message,
              std::chrono::milliseconds read_timeout)
         : lock_(std::move(lock)), server_(std::move(server)), wake_(std::move(wake)) {
-        thread_ = std::thread([this, on_message = std::move(on_message), read_timeout] {
-            serve(on_message, read_timeout);
-        });
+        thread_ = std::thread(
+            [this, on_message = std::move(on_message), read_timeout] { serve(on_message, read_timeout); });
     }
     ~Listener() override {
         const std::uint64_t one = 1;
@@ -114,7 +114,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     void serve(const std::function<void(InstanceMessage)>& on_message,
                std::chrono::milliseconds read_timeout) {
         for (;;) {
@@ -235,7 +235,8 @@ std::expected<void, std::string> forward_to_first_instance(const std::filesystem
             while (!rest.empty()) {
                 const ssize_t sent = ::send(client.get(), rest.data(), rest.size(), MSG_NOSIGNAL);
                 if (sent < 0 && errno == EINTR) continue;
-                if (sent <= 0) return std::unexpected("cannot send to the first instance: " + errno_text(errno));
+                if (sent <= 0)
+                    return std::unexpected("cannot send to the first instance: " + errno_text(errno));
                 rest.remove_prefix(static_cast<std::size_t>(sent));
             }
             return {};

@@ -7,8 +7,7 @@
 
 namespace corvane::platform {
 
-std::expected<void, std::string> run_on_thread_with_stack(std::size_t stack_bytes,
-                                                          std::function<void()> fn) {
+std::expected<void, std::string> run_on_thread_with_stack(std::size_t stack_bytes, std::function<void()> fn) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     if (int error = pthread_attr_setstacksize(&attributes, stack_bytes); error != 0) {

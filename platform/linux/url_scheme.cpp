@@ -1,11 +1,11 @@
 #include "platform/url_scheme.hpp"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/atomic_file.hpp"
 
@@ -19,11 +19,20 @@ std::string escape_string_value(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -111,7 +120,8 @@ std::string with_default_scheme_handler(std::string_view mimeapps, std::string_v
     return text;
 }
 
-std::expected<void, std::string> register_url_scheme(const SchemeRegistration& where, std::string_view scheme) {
+std::expected<void, std::string> register_url_scheme(const SchemeRegistration& where,
+                                                     std::string_view scheme) {
     std::error_code error;
     const auto applications = where.data_home / "applications";
     std::filesystem::create_directories(applications, error);

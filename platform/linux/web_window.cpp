@@ -9,7 +9,9 @@ namespace {
 WebKitWebContext* g_context = nullptr;
 WebKitWebView* g_automation_target = nullptr;
 
-WebKitWebView* automation_view(WebKitAutomationSession*, gpointer) { return g_automation_target; }
+WebKitWebView* automation_view(WebKitAutomationSession*, gpointer) {
+    return g_automation_target;
+}
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     const auto* options = static_cast<const WebEngineOptions*>(data);
@@ -21,7 +23,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 class GtkWebWindow final : public WebWindow {
-public:
+  public:
     GtkWebWindow(const WebWindowOptions& options, WebWindowEvents events)
         : events_(std::move(events)), navigation_allowed_(options.navigation_allowed) {
         WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -31,9 +33,9 @@ public:
             std::vector<const char*> patterns;
             for (const auto& pattern : options.script_url_patterns) patterns.push_back(pattern.c_str());
             patterns.push_back(nullptr);
-            WebKitUserScript* script = webkit_user_script_new(
-                options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, patterns.data(), nullptr);
+            WebKitUserScript* script =
+                webkit_user_script_new(options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, patterns.data(), nullptr);
             webkit_user_content_manager_add_script(content, script);
             webkit_user_script_unref(script);
         }
@@ -72,8 +74,8 @@ public:
     }
     void eval(const std::string& script) override {
         if (view_)
-            webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     std::string uri() const override {
         const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
@@ -106,7 +108,7 @@ public:
     }
     void* native_window() override { return window_; }
 
-private:
+  private:
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -117,12 +119,14 @@ private:
         self->events_.message(message, self->uri());
     }
 
-    bool allowed(const char* uri) const { return !navigation_allowed_ || navigation_allowed_(uri ? uri : ""); }
+    bool allowed(const char* uri) const {
+        return !navigation_allowed_ || navigation_allowed_(uri ? uri : "");
+    }
 
     // New windows are refused; a main-frame document from an origin not allowed is refused before
     // anything of it is shown. Subframes (video players) load freely.
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer data) {
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
@@ -186,8 +190,9 @@ private:
 void init_web_engine(const WebEngineOptions& options) {
     static WebEngineOptions kept;
     kept = options;
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", options.data_dir.c_str(), "base-cache-directory", options.cache_dir.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager =
+        webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
+                                        "base-cache-directory", options.cache_dir.c_str(), nullptr);
     g_context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     if (options.automation) {

@@ -45,38 +45,43 @@ const std::map<std::string, Command, std::less<>>& command_table() {
              if (!port) return invocation.reject(port.error());
              answer(invocation, bodies->spawn_core(app, *port));
          })},
-        {"core_exit_status", [](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
-             invocation.resolve(bodies->core_exit_status(app));
-         }},
-        {"get_update_status", [](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
+        {"core_exit_status", [](const AppHandle& app, const Invocation& invocation,
+                                const Bodies& bodies) { invocation.resolve(bodies->core_exit_status(app)); }},
+        {"get_update_status",
+         [](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
              invocation.resolve(bodies->get_update_status(app));
          }},
-        {"check_for_update", async([](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
+        {"check_for_update",
+         async([](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
              answer(invocation, bodies->check_for_update(app));
          })},
-        {"install_update", async([](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
-             if (auto installed = bodies->install_update(app); !installed) invocation.reject(installed.error());
+        {"install_update",
+         async([](const AppHandle& app, const Invocation& invocation, const Bodies& bodies) {
+             if (auto installed = bodies->install_update(app); !installed)
+                 invocation.reject(installed.error());
          })},
-        {"get_permissions", [](const AppHandle&, const Invocation& invocation, const Bodies&) {
-             invocation.resolve(Json(permissions::get_permissions()));
-         }},
+        {"get_permissions", [](const AppHandle&, const Invocation& invocation,
+                               const Bodies&) { invocation.resolve(Json(permissions::get_permissions())); }},
         {"request_permission", async([](const AppHandle&, const Invocation& invocation, const Bodies&) {
              auto kind = fw::read_arg<std::string>(invocation, "kind");
              if (!kind) return invocation.reject(kind.error());
              invocation.resolve(permissions::request_permission(*kind));
          })},
-        {"open_permission_settings", [](const AppHandle&, const Invocation& invocation, const Bodies&) {
+        {"open_permission_settings",
+         [](const AppHandle&, const Invocation& invocation, const Bodies&) {
              auto kind = fw::read_arg<std::string>(invocation, "kind");
              if (!kind) return invocation.reject(kind.error());
              permissions::open_permission_settings(*kind);
              invocation.resolve(nullptr);
          }},
-        {"open_external", [](const AppHandle& app, const Invocation& invocation, const Bodies&) {
+        {"open_external",
+         [](const AppHandle& app, const Invocation& invocation, const Bodies&) {
              auto url = fw::read_arg<std::string>(invocation, "url");
              if (!url) return invocation.reject(url.error());
              auto* opener = app.plugin<fw::plugins::Opener>();
              answer(invocation, permissions::open_external(*url, [opener](const std::string& address) {
-                        if (!opener) return std::expected<void, std::string>(std::unexpected("no opener available"));
+                        if (!opener)
+                            return std::expected<void, std::string>(std::unexpected("no opener available"));
                         return opener->open_url(address);
                     }));
          }},
@@ -100,8 +105,12 @@ CommandBodies app_command_bodies() {
     bodies.get_update_status = [](const AppHandle& app) {
         return Json::parse(updater::get_update_status(updater_context(app)));
     };
-    bodies.check_for_update = [](const AppHandle& app) { return updater::check_for_update(updater_context(app)); };
-    bodies.install_update = [](const AppHandle& app) { return updater::install_update(updater_context(app)); };
+    bodies.check_for_update = [](const AppHandle& app) {
+        return updater::check_for_update(updater_context(app));
+    };
+    bodies.install_update = [](const AppHandle& app) {
+        return updater::install_update(updater_context(app));
+    };
     return bodies;
 }
 

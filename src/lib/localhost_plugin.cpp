@@ -15,6 +15,8 @@ std::expected<void, std::string> Localhost::setup(const fw::AppHandle& app) {
     return {};
 }
 
-std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port) { return std::make_unique<Localhost>(port); }
+std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port) {
+    return std::make_unique<Localhost>(port);
+}
 
 }  // namespace corvane

@@ -14,13 +14,13 @@ namespace corvane {
 // rest of the process. A failed bind is remembered so the window does not load whatever else
 // answers on the port.
 class Localhost final : public fw::Plugin {
-public:
+  public:
     explicit Localhost(std::uint16_t port) : port_(port) {}
     std::string_view name() const override { return "localhost"; }
     std::expected<void, std::string> setup(const fw::AppHandle& app) override;
     const std::optional<std::string>& bind_error() const { return bind_error_; }
 
-private:
+  private:
     std::uint16_t port_;
     std::unique_ptr<localhost::AssetServer> server_;
     std::optional<std::string> bind_error_;

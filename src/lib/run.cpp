@@ -35,7 +35,8 @@ std::optional<fw::Context> build_context_thread() {
         try {
             context = build_context();
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "The application context failed while it was being created: %s\n", error.what());
+            std::fprintf(stderr, "The application context failed while it was being created: %s\n",
+                         error.what());
         }
     });
     if (!started) {

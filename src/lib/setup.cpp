@@ -1,8 +1,8 @@
 #include "lib/setup.hpp"
 
-#include <cstdio>
-
 #include <fmt/format.h>
+
+#include <cstdio>
 
 #include "framework/plugins/deep_link/deep_link.hpp"
 #include "lib/localhost_plugin.hpp"
@@ -14,11 +14,20 @@ std::string html_escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -39,12 +48,14 @@ std::string main_window_url(std::uint16_t port, std::uint64_t millis) {
 std::string server_error_page(const std::string& error) {
     return fmt::format(
         "<!doctype html><html><head><meta charset=\"utf-8\"><title>Corvane IX</title></head>"
-        "<body style=\"font-family:sans-serif;margin:3em\"><h1>Corvane IX could not start its local server</h1>"
+        "<body style=\"font-family:sans-serif;margin:3em\"><h1>Corvane IX could not start its local "
+        "server</h1>"
         "<p>{}</p><p>Close the program that uses the port and start Corvane IX again.</p></body></html>",
         html_escape(error));
 }
 
-std::expected<void, std::string> setup_app(const fw::AppHandle& app, SetupParams params, const SetupSteps& steps) {
+std::expected<void, std::string> setup_app(const fw::AppHandle& app, SetupParams params,
+                                           const SetupSteps& steps) {
     if (auto* deep_link = app.plugin<fw::plugins::DeepLink>()) {
         if (auto registered = deep_link->register_schemes(app); !registered) {
             std::fprintf(stderr, "Failed to register deep link scheme: %s\n", registered.error().c_str());

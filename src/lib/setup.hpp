@@ -32,6 +32,7 @@ struct SetupSteps {
 
 // Runs once when the event loop is ready: registers the URL scheme, opens the window "main",
 // tells the page the channel and starts the background update check.
-std::expected<void, std::string> setup_app(const fw::AppHandle& app, SetupParams params, const SetupSteps& steps);
+std::expected<void, std::string> setup_app(const fw::AppHandle& app, SetupParams params,
+                                           const SetupSteps& steps);
 
 }  // namespace corvane

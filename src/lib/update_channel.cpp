@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <expected>
-
 #include <iostream>
 #include <string_view>
 #include <system_error>
@@ -20,7 +19,11 @@ constexpr std::string_view kDefault = "unstable";
 // Decodes one UTF-8 code point at text[i]; nothing when the bytes are not valid UTF-8.
 std::optional<char32_t> decode(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xe  ? 3
+                 : (lead >> 3) == 0x1e ? 4
+                                       : 0;
     if (length == 0 || i + length > text.size()) return std::nullopt;
     char32_t code = length == 1 ? lead : lead & (0x7f >> length);
     for (int k = 1; k < length; ++k) {
@@ -29,14 +32,16 @@ std::optional<char32_t> decode(std::string_view text, std::size_t& i) {
         code = (code << 6) | (byte & 0x3f);
     }
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return std::nullopt;
+    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return std::nullopt;
     i += static_cast<std::size_t>(length);
     return code;
 }
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+           c == 0x3000;
 }
 
 // The channel the text names, or nothing. Both names are ASCII and no other character
@@ -81,7 +86,8 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     return content;
 }
 
-std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path, std::string_view content) {
+std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path,
+                                                      std::string_view content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
     while (!content.empty()) {
@@ -117,10 +123,13 @@ std::string resolve_update_channel(const std::optional<std::filesystem::path>& r
         err << "Failed to write update-channel: " << written.error().message() << "\n" << std::flush;
         return std::string(kDefault);
     }
-    out << "Created update-channel file: " << file.string() << " (default: " << kDefault << ")\n" << std::flush;
+    out << "Created update-channel file: " << file.string() << " (default: " << kDefault << ")\n"
+        << std::flush;
     return std::string(kDefault);
 }
 
-std::string resolve_update_channel() { return resolve_update_channel(platform::config_home(), std::cout, std::cerr); }
+std::string resolve_update_channel() {
+    return resolve_update_channel(platform::config_home(), std::cout, std::cerr);
+}
 
 }  // namespace corvane

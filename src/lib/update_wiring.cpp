@@ -19,9 +19,10 @@ updater::UpdaterContext updater_context(const fw::AppHandle& app) {
         .channel = app.state<UpdateChannelState>().channel,
         .current_version = app.context().version,
         .settings = std::move(settings),
-        .emit = [app](std::string_view event, const nlohmann::json& payload) {
-            app.emit(std::string(event), fw::Json::parse(payload.dump()));
-        },
+        .emit =
+            [app](std::string_view event, const nlohmann::json& payload) {
+                app.emit(std::string(event), fw::Json::parse(payload.dump()));
+            },
         .before_exit = before_exit_stop_core([app]() -> CoreProcess& { return app.state<CoreProcess>(); }),
         .exit = [app](int) { app.request_restart(); },
     };

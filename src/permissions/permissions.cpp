@@ -13,7 +13,9 @@ nlohmann::ordered_json get_permissions() {
     return report;
 }
 
-std::string request_permission(const std::string&) { return "granted"; }
+std::string request_permission(const std::string&) {
+    return "granted";
+}
 
 void open_permission_settings(const std::string&) {}
 

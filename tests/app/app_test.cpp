@@ -16,7 +16,7 @@ constexpr std::uint16_t kAssetPort = 5173;
 
 // The real executable with automation on, and a WebDriver session attached to its main window.
 class DrivenApp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
@@ -27,11 +27,13 @@ protected:
         const auto driver_port = free_port();
         std::vector<std::string> argv = {(bin_dir() / "CorvaneIX").string(), "--automation"};
         argv.insert(argv.end(), args.begin(), args.end());
-        app_.emplace(argv, home_.environment({"WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector)}),
+        app_.emplace(argv,
+                     home_.environment({"WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector)}),
                      home_.root() / "app.out", home_.root() / "app.err");
         driver_process_.emplace(std::vector<std::string>{kDriver, "--port=" + std::to_string(driver_port),
                                                          "--target=127.0.0.1:" + std::to_string(inspector)},
-                                home_.environment(), home_.root() / "driver.out", home_.root() / "driver.err");
+                                home_.environment(), home_.root() / "driver.out",
+                                home_.root() / "driver.err");
         driver_.emplace(driver_port);
         ASSERT_TRUE(driver_->create_session(30s)) << read_file(home_.root() / "app.err");
     }
@@ -66,8 +68,9 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
     auto report = driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('get_permissions').then(r => done(JSON.stringify(r)), e => done('failed: ' + e));)");
     ASSERT_TRUE(report);
-    EXPECT_EQ(*report,
-              R"({"platform_supported":false,"microphone":"granted","accessibility":"granted","screen_recording":"granted"})");
+    EXPECT_EQ(
+        *report,
+        R"({"platform_supported":false,"microphone":"granted","accessibility":"granted","screen_recording":"granted"})");
     auto unknown = driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('Spawn_Core', {port: 1}).then(() => done('resolved'), e => done(e));)");
     EXPECT_EQ(unknown, nlohmann::json("Command Spawn_Core not found"));
@@ -118,7 +121,8 @@ TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
     ASSERT_TRUE(wait_until(
         [&] {
             auto text = driver_->run("return document.body ? document.body.innerText : '';");
-            return text && text->get<std::string>().find("could not start its local server") != std::string::npos;
+            return text &&
+                   text->get<std::string>().find("could not start its local server") != std::string::npos;
         },
         20s));
     auto bridge = driver_->run("return typeof window.__CORVANE_BRIDGE__;");

@@ -42,13 +42,15 @@ int main(int argc, char** argv) {
     builder.plugin(fw::plugins::single_instance(on_second_instance)).plugin(fw::plugins::deep_link());
     builder.setup([](const fw::AppHandle& app) -> std::expected<void, std::string> {
         app.listen("deep-link://new-url", [](const fw::Json& payload) { say("event " + payload.dump()); });
-        auto window = app.create_window({.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
+        auto window = app.create_window(
+            {.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
         if (!window) return std::unexpected(window.error());
         decoy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_move(GTK_WINDOW(decoy), 400, 0);
         gtk_widget_show_all(decoy);
         g_timeout_add(300, refocus_decoy, nullptr);
-        g_signal_connect(GTK_WIDGET((*window)->native_window()), "focus-in-event", G_CALLBACK(on_focus), nullptr);
+        g_signal_connect(GTK_WIDGET((*window)->native_window()), "focus-in-event", G_CALLBACK(on_focus),
+                         nullptr);
         say("first");
         return {};
     });

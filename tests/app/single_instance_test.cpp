@@ -17,7 +17,7 @@ std::size_t count(const std::string& text, const std::string& line) {
 }
 
 class SingleInstance : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         start_probe();
@@ -70,7 +70,8 @@ TEST_F(SingleInstance, OtherArgumentsOnlyFocusTheFirst) {
         ASSERT_EQ(later_start(args), 0);
         ++focused;
         EXPECT_TRUE(wait_until([&] { return count(probe_output(), "focus\n") >= focused; }, 10s))
-            << args.size() << "\n" << probe_output();
+            << args.size() << "\n"
+            << probe_output();
         std::this_thread::sleep_for(300ms);  // the decoy takes the focus back
     }
     EXPECT_EQ(count(probe_output(), "event "), 0u) << probe_output();

@@ -1,5 +1,6 @@
 #include "support.hpp"
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -7,8 +8,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <curl/curl.h>
 
 #include <fstream>
 #include <thread>
@@ -150,8 +149,10 @@ HelloServer::HelloServer() {
             char buffer[4096];
             [[maybe_unused]] auto got = ::recv(client, buffer, sizeof(buffer), 0);
             const std::string page = "<html><body>other origin</body></html>";
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
-                                       "Content-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                "Content-Length: " +
+                std::to_string(page.size()) + "\r\n\r\n" + page;
             [[maybe_unused]] auto sent = ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::close(client);
             ++served_;
@@ -165,9 +166,13 @@ HelloServer::~HelloServer() {
     thread_.join();
 }
 
-bool port_is_free(std::uint16_t port) { return PortHolder(port).held(); }
+bool port_is_free(std::uint16_t port) {
+    return PortHolder(port).held();
+}
 
-fs::path bin_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path bin_dir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 namespace {
 
@@ -207,8 +212,10 @@ std::optional<nlohmann::json> WebDriver::request(const std::string& method, cons
 bool WebDriver::create_session(std::chrono::milliseconds timeout) {
     return wait_until(
         [&] {
-            auto value = request("POST", "/session",
-                                 {{"capabilities", {{"alwaysMatch", {{"webkitgtk:browserOptions", nlohmann::json::object()}}}}}});
+            auto value =
+                request("POST", "/session",
+                        {{"capabilities",
+                          {{"alwaysMatch", {{"webkitgtk:browserOptions", nlohmann::json::object()}}}}}});
             if (!value || !value->contains("sessionId")) return false;
             session_ = (*value)["sessionId"].get<std::string>();
             return true;
@@ -226,6 +233,8 @@ std::optional<nlohmann::json> WebDriver::run(const std::string& script) {
                    {{"script", script}, {"args", nlohmann::json::array()}});
 }
 
-bool WebDriver::close_window() { return request("DELETE", "/session/" + session_ + "/window").has_value(); }
+bool WebDriver::close_window() {
+    return request("DELETE", "/session/" + session_ + "/window").has_value();
+}
 
 }  // namespace corvane::apptest

@@ -4,15 +4,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace corvane::apptest {
 
@@ -20,20 +19,20 @@ namespace fs = std::filesystem;
 
 // Private XDG folders for one run of the application, removed afterwards.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     const fs::path& root() const { return root_; }
     // The environment of this process with the XDG folders (and extra) replaced.
     std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const;
 
-private:
+  private:
     fs::path root_;
 };
 
 // A started program whose output goes to files.
 class Child {
-public:
+  public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
           const fs::path& err);
     ~Child();
@@ -42,7 +41,7 @@ public:
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void kill(int signal);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
@@ -54,24 +53,24 @@ std::uint16_t free_port();
 bool port_is_free(std::uint16_t port);
 // Holds a port the way another program would.
 class PortHolder {
-public:
+  public:
     explicit PortHolder(std::uint16_t port);
     ~PortHolder();
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // Answers every connection on a loopback port with a small page, on a thread of its own.
 class HelloServer {
-public:
+  public:
     HelloServer();
     ~HelloServer();
     std::uint16_t port() const { return port_; }
     int served() const { return served_; }
 
-private:
+  private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<int> served_{0};
@@ -82,7 +81,7 @@ fs::path bin_dir();  // where the application and the test programs were built
 
 // The W3C WebDriver protocol over loopback, enough to drive one session.
 class WebDriver {
-public:
+  public:
     explicit WebDriver(std::uint16_t port) : base_("http://127.0.0.1:" + std::to_string(port)) {}
     std::optional<nlohmann::json> request(const std::string& method, const std::string& path,
                                           const nlohmann::json& body = nullptr);
@@ -92,7 +91,7 @@ public:
     std::optional<nlohmann::json> run(const std::string& script);
     bool close_window();
 
-private:
+  private:
     std::string base_;
     std::string session_;
 };

@@ -1,7 +1,8 @@
+#include "framework/core/bridge.hpp"
+
 #include <gtest/gtest.h>
 
 #include "framework/core/args.hpp"
-#include "framework/core/bridge.hpp"
 #include "framework/plugins/shell/shell.hpp"
 #include "test_app.hpp"
 
@@ -12,7 +13,9 @@ using fw::Json;
 
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
-std::string message(const Json& fields) { return fields.dump(); }
+std::string message(const Json& fields) {
+    return fields.dump();
+}
 
 TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswered) {
     const auto capability = test::packaged_context().capability;
@@ -50,15 +53,18 @@ TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswere
 
 TEST(PageMessage, CarriesAByteBody) {
     const auto capability = test::packaged_context().capability;
-    auto call = fw::accept_page_message(message({{"token", kToken}, {"id", 1}, {"cmd", "x"}, {"bytes", "AQID"}}),
-                                        "http://localhost:5173/", "main", kToken, capability);
+    auto call =
+        fw::accept_page_message(message({{"token", kToken}, {"id", 1}, {"cmd", "x"}, {"bytes", "AQID"}}),
+                                "http://localhost:5173/", "main", kToken, capability);
     ASSERT_TRUE(call);
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(call->body), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(Arguments, ReadWithTheFrameworkTexts) {
     test::Answers answers;
-    auto port = [&](fw::InvokeBody body) { return fw::read_arg<std::uint16_t>(answers.call("spawn_core", body), "port"); };
+    auto port = [&](fw::InvokeBody body) {
+        return fw::read_arg<std::uint16_t>(answers.call("spawn_core", body), "port");
+    };
     EXPECT_EQ(port(Json{{"port", 49111}, {"extra", true}}), 49111);
     EXPECT_EQ(port(Json{{"port", 0}}), 0);
     EXPECT_EQ(port(Json{{"port", 65535}}), 65535);
@@ -66,20 +72,23 @@ TEST(Arguments, ReadWithTheFrameworkTexts) {
               "invalid args `port` for command `spawn_core`: command spawn_core missing required key port");
     EXPECT_EQ(port(Json::array()).error(),
               "invalid args `port` for command `spawn_core`: command spawn_core missing required key port");
-    EXPECT_EQ(port(std::vector<std::uint8_t>{1}).error(),
-              "invalid args `port` for command `spawn_core`: command spawn_core expected a value for key port but "
-              "the IPC call used a bytes payload");
+    EXPECT_EQ(
+        port(std::vector<std::uint8_t>{1}).error(),
+        "invalid args `port` for command `spawn_core`: command spawn_core expected a value for key port but "
+        "the IPC call used a bytes payload");
     for (const Json& bad : {Json("49111"), Json(70000), Json(-1), Json(1.5), Json(nullptr), Json::object()}) {
         auto read = port(Json{{"port", bad}});
         ASSERT_FALSE(read) << bad.dump();
-        EXPECT_TRUE(read.error().starts_with("invalid args `port` for command `spawn_core`: ")) << read.error();
+        EXPECT_TRUE(read.error().starts_with("invalid args `port` for command `spawn_core`: "))
+            << read.error();
     }
     auto url = fw::read_arg<std::string>(answers.call("open_external", Json{{"url", 5}}), "url");
-    EXPECT_EQ(url.error(), "invalid args `url` for command `open_external`: invalid type: integer `5`, expected a string");
+    EXPECT_EQ(url.error(),
+              "invalid args `url` for command `open_external`: invalid type: integer `5`, expected a string");
 }
 
 class Dispatch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fw::Builder builder;
         builder.plugin(fw::plugins::shell());
@@ -120,7 +129,8 @@ TEST_F(Dispatch, RefusesPluginCommandsTheCapabilityDoesNotGrantAndEveryShellStar
     }
     EXPECT_EQ(call("plugin:shell|spawn", {{"program", "binaries/CorvaneIxCore"}}),
               std::make_pair(false, Json("Command plugin:shell|spawn not found")));
-    EXPECT_EQ(call("plugin:shell|execute"), std::make_pair(false, Json("Command plugin:shell|execute not found")));
+    EXPECT_EQ(call("plugin:shell|execute"),
+              std::make_pair(false, Json("Command plugin:shell|execute not found")));
     auto [ok, value] = call("plugin:shell|open", {{"path", "https://example.invalid"}});
     EXPECT_FALSE(ok);
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "framework/plugins/dialog/dialog.hpp"
+
+#include <gtest/gtest.h>
 
 namespace corvane {
 namespace {
@@ -8,7 +8,8 @@ namespace {
 using fw::Json;
 
 TEST(DialogOpen, ReadsThePagesOptionsAndAnswersInItsShape) {
-    const auto options = fw::plugins::parse_open_options(Json::parse(R"({"options":{"directory":true,"multiple":true,
+    const auto options =
+        fw::plugins::parse_open_options(Json::parse(R"({"options":{"directory":true,"multiple":true,
         "defaultPath":"/home/u/configs","title":"Pick","filters":[{"name":"Audio","extensions":["wav","mp3"]},{"x":1}]}})"));
     EXPECT_TRUE(options.directory);
     EXPECT_TRUE(options.multiple);
@@ -18,13 +19,15 @@ TEST(DialogOpen, ReadsThePagesOptionsAndAnswersInItsShape) {
     EXPECT_EQ(options.filters[0].name, "Audio");
     EXPECT_EQ(options.filters[0].extensions, (std::vector<std::string>{"wav", "mp3"}));
 
-    const auto plain = fw::plugins::parse_open_options(Json::parse(R"({"options":{"directory":"yes","defaultPath":3}})"));
+    const auto plain =
+        fw::plugins::parse_open_options(Json::parse(R"({"options":{"directory":"yes","defaultPath":3}})"));
     EXPECT_FALSE(plain.directory);
     EXPECT_FALSE(plain.default_path);
     EXPECT_FALSE(fw::plugins::parse_open_options(Json(nullptr)).multiple);
 
     EXPECT_EQ(fw::plugins::open_dialog_answer(std::nullopt, false), Json(nullptr));
-    EXPECT_EQ(fw::plugins::open_dialog_answer(std::vector<std::string>{"/a", "/b"}, true), Json({"/a", "/b"}));
+    EXPECT_EQ(fw::plugins::open_dialog_answer(std::vector<std::string>{"/a", "/b"}, true),
+              Json({"/a", "/b"}));
     EXPECT_EQ(fw::plugins::open_dialog_answer(std::vector<std::string>{"/a"}, false), Json("/a"));
 }
 

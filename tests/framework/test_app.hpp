@@ -14,7 +14,7 @@ namespace corvane::test {
 
 // Every answer a call received, so a test can see both its value and that it came only once.
 class Answers {
-public:
+  public:
     fw::Invocation call(std::string command, fw::InvokeBody body = fw::Json::object()) {
         return fw::Invocation(std::move(command), std::move(body), [this](bool ok, fw::Json value) {
             std::lock_guard lock(mutex_);
@@ -29,13 +29,15 @@ public:
         return answers_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<bool, fw::Json>> answers_;
 };
 
 // The packaged context without the embedded files.
-inline fw::Context packaged_context() { return *parse_packaged_config(packaged_config_text()); }
+inline fw::Context packaged_context() {
+    return *parse_packaged_config(packaged_config_text());
+}
 
 }  // namespace corvane::test

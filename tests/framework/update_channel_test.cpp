@@ -1,10 +1,10 @@
+#include "lib/update_channel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "lib/update_channel.hpp"
 
 namespace corvane {
 namespace {
@@ -12,7 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-    Folder() : root(fs::temp_directory_path() / ("channel-" + std::to_string(::getpid()) + "-" + std::to_string(next++))) {
+    Folder()
+        : root(fs::temp_directory_path() /
+               ("channel-" + std::to_string(::getpid()) + "-" + std::to_string(next++))) {
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -44,7 +46,7 @@ TEST(UpdateChannel, ReadsOrRewritesTheFile) {
         {"beta", "unstable", true},
         {"", "unstable", true},
         {"\xef\xbb\xbfproduction", "unstable", true},  // a byte-order mark is not white space
-        {"produc\xfftion", "unstable", true},           // not UTF-8
+        {"produc\xfftion", "unstable", true},          // not UTF-8
         {"production\nproduction", "unstable", true},
         {std::nullopt, "unstable", true},
     };
@@ -56,7 +58,8 @@ TEST(UpdateChannel, ReadsOrRewritesTheFile) {
         EXPECT_EQ(err.str(), "");
         if (c.rewritten) {
             EXPECT_EQ(folder.read(), "unstable");
-            EXPECT_EQ(out.str(), "Created update-channel file: " + folder.file().string() + " (default: unstable)\n");
+            EXPECT_EQ(out.str(),
+                      "Created update-channel file: " + folder.file().string() + " (default: unstable)\n");
         } else {
             EXPECT_EQ(folder.read(), *c.content);
             EXPECT_EQ(out.str(), "");
@@ -68,8 +71,9 @@ TEST(UpdateChannel, CreatesAMissingFolderWithItsParents) {
     Folder folder;
     std::ostringstream out, err;
     EXPECT_EQ(resolve_update_channel(folder.root / "a" / "b", out, err), "unstable");
-    EXPECT_EQ(out.str(), "Created update-channel file: " + (folder.root / "a/b/CorvaneIX/update-channel").string() +
-                             " (default: unstable)\n");
+    EXPECT_EQ(out.str(),
+              "Created update-channel file: " + (folder.root / "a/b/CorvaneIX/update-channel").string() +
+                  " (default: unstable)\n");
 }
 
 TEST(UpdateChannel, ReportsWhatCannotBeCreatedOrWritten) {

@@ -36,8 +36,8 @@ std::expected<void, std::string> DeepLink::register_schemes(const AppHandle& app
     auto executable = platform::current_executable();
     if (!data || !config) return std::unexpected("the user's data and configuration folders are unknown");
     if (!executable) return std::unexpected("the path of the running executable is unknown");
-    const platform::SchemeRegistration where{*data, *config, *executable, app.context().identifier + ".desktop",
-                                             app.context().product_name};
+    const platform::SchemeRegistration where{
+        *data, *config, *executable, app.context().identifier + ".desktop", app.context().product_name};
     for (const auto& scheme : schemes_)
         if (auto done = platform::register_url_scheme(where, scheme); !done) return done;
     return {};
@@ -59,6 +59,8 @@ bool DeepLink::on_command(const AppHandle&, std::string_view command, const Invo
     return true;
 }
 
-std::unique_ptr<Plugin> deep_link() { return std::make_unique<DeepLink>(); }
+std::unique_ptr<Plugin> deep_link() {
+    return std::make_unique<DeepLink>();
+}
 
 }  // namespace corvane::fw::plugins

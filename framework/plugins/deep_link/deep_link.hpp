@@ -17,7 +17,7 @@ bool is_url_of_scheme(std::string_view text, const std::vector<std::string>& sch
 // The packaged URL schemes: registers them for the current user, keeps the current deep link
 // and emits "deep-link://new-url" for a URL handed over by a later start.
 class DeepLink final : public Plugin {
-public:
+  public:
     std::string_view name() const override { return "deep-link"; }
     std::expected<void, std::string> setup(const AppHandle& app) override;
     bool on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) override;
@@ -29,7 +29,7 @@ public:
     // the current deep link and is emitted.
     void handle_cli_arguments(const AppHandle& app, const std::vector<std::string>& args);
 
-private:
+  private:
     std::vector<std::string> schemes_;
     std::mutex mutex_;
     std::optional<std::vector<std::string>> current_;

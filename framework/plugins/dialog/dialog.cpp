@@ -28,7 +28,8 @@ platform::OpenDialogOptions parse_open_options(const Json& args) {
     if (auto filters = given.find("filters"); filters != given.end() && filters->is_array()) {
         for (const auto& filter : *filters) {
             if (!filter.is_object()) continue;
-            options.filters.push_back({filter.value("name", ""), json_strings(filter.value("extensions", Json::array()))});
+            options.filters.push_back(
+                {filter.value("name", ""), json_strings(filter.value("extensions", Json::array()))});
         }
     }
     return options;
@@ -54,7 +55,8 @@ std::string Dialog::page_script() const {
 
 bool Dialog::on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) {
     if (command != "open") return false;
-    const Json args = std::holds_alternative<Json>(invocation.body()) ? std::get<Json>(invocation.body()) : Json();
+    const Json args =
+        std::holds_alternative<Json>(invocation.body()) ? std::get<Json>(invocation.body()) : Json();
     const auto options = parse_open_options(args);
     Window* main = app.window("main");
     platform::show_open_dialog(main ? main->native_window() : nullptr, options,
@@ -64,6 +66,8 @@ bool Dialog::on_command(const AppHandle& app, std::string_view command, const In
     return true;
 }
 
-std::unique_ptr<Plugin> dialog() { return std::make_unique<Dialog>(); }
+std::unique_ptr<Plugin> dialog() {
+    return std::make_unique<Dialog>();
+}
 
 }  // namespace corvane::fw::plugins

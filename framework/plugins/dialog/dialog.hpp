@@ -17,7 +17,7 @@ Json open_dialog_answer(const std::optional<std::vector<std::string>>& chosen, b
 
 // Native file and folder pickers; its page script routes alert and confirm to its commands.
 class Dialog final : public Plugin {
-public:
+  public:
     std::string_view name() const override { return "dialog"; }
     std::string page_script() const override;
     bool on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) override;

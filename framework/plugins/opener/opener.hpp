@@ -17,7 +17,7 @@ bool opener_scope_allows(std::string_view url);
 // Opens addresses with the system's default handler; with links on click its page script
 // hands Ctrl/Shift and target "_blank" link clicks to "plugin:opener|open_url".
 class Opener final : public Plugin {
-public:
+  public:
     Opener(bool open_links_on_click, UrlLauncher launcher);
     std::string_view name() const override { return "opener"; }
     std::string page_script() const override;
@@ -25,7 +25,7 @@ public:
     // For the program's own callers, which check the address themselves.
     std::expected<void, std::string> open_url(const std::string& url) const { return launcher_(url); }
 
-private:
+  private:
     bool open_links_on_click_;
     UrlLauncher launcher_;
 };

@@ -34,6 +34,8 @@ bool Shell::on_command(const AppHandle&, std::string_view command, const Invocat
     return true;
 }
 
-std::unique_ptr<Plugin> shell() { return std::make_unique<Shell>(); }
+std::unique_ptr<Plugin> shell() {
+    return std::make_unique<Shell>();
+}
 
 }  // namespace corvane::fw::plugins

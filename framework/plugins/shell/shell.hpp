@@ -10,7 +10,7 @@ namespace corvane::fw::plugins {
 // configuration gives it no rule for opening, and nothing that starts a program by name is
 // reachable from a page.
 class Shell final : public Plugin {
-public:
+  public:
     std::string_view name() const override { return "shell"; }
     std::string page_script() const override;
     bool on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) override;

@@ -16,12 +16,12 @@ using SecondInstanceHandler =
 // Keeps one running instance per user: a later start hands its working directory and arguments
 // to the first (on_second instance runs on the first's main thread) and ends with exit code 0.
 class SingleInstance final : public Plugin {
-public:
+  public:
     explicit SingleInstance(SecondInstanceHandler on_second) : on_second_(std::move(on_second)) {}
     std::string_view name() const override { return "single-instance"; }
     std::expected<void, std::string> setup(const AppHandle& app) override;
 
-private:
+  private:
     SecondInstanceHandler on_second_;
     std::unique_ptr<platform::FirstInstance> guard_;
 };

@@ -17,12 +17,12 @@ struct UpdaterSettings {
 
 // Holds the updater's packaged settings for the program's updater. It grants the page nothing.
 class Updater final : public Plugin {
-public:
+  public:
     std::string_view name() const override { return "updater"; }
     std::expected<void, std::string> setup(const AppHandle& app) override;
     const UpdaterSettings& settings() const { return settings_; }
 
-private:
+  private:
     UpdaterSettings settings_;
 };
 

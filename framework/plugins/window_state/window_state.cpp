@@ -32,8 +32,8 @@ std::map<std::string, WindowPlacement> load(const std::filesystem::path& file) {
 
 WindowPlacement usable_placement(const WindowPlacement& saved, const std::vector<platform::Rect>& monitors) {
     WindowPlacement result;
-    const bool size_ok = saved.width && saved.height && *saved.width >= kMinSide && *saved.width <= kMaxSide &&
-                         *saved.height >= kMinSide && *saved.height <= kMaxSide;
+    const bool size_ok = saved.width && saved.height && *saved.width >= kMinSide &&
+                         *saved.width <= kMaxSide && *saved.height >= kMinSide && *saved.height <= kMaxSide;
     if (size_ok) {
         result.width = saved.width;
         result.height = saved.height;
@@ -42,7 +42,8 @@ WindowPlacement usable_placement(const WindowPlacement& saved, const std::vector
         const int width = size_ok ? *saved.width : kMinVisible;
         const int height = size_ok ? *saved.height : kMinVisible;
         for (const auto& monitor : monitors) {
-            const int overlap_x = std::min(*saved.x + width, monitor.x + monitor.width) - std::max(*saved.x, monitor.x);
+            const int overlap_x =
+                std::min(*saved.x + width, monitor.x + monitor.width) - std::max(*saved.x, monitor.x);
             const int overlap_y =
                 std::min(*saved.y + height, monitor.y + monitor.height) - std::max(*saved.y, monitor.y);
             if (overlap_x >= kMinVisible && overlap_y >= kMinVisible) {
@@ -97,10 +98,13 @@ void WindowState::on_window_closing(const AppHandle& app, Window& window) {
     std::filesystem::create_directories(folder, error);
     auto states = load(folder / kFileName);
     states[window.label()] = {geometry->x, geometry->y, geometry->width, geometry->height};
-    if (auto written = platform::write_file_atomically(folder / kFileName, window_states_text(states)); !written)
+    if (auto written = platform::write_file_atomically(folder / kFileName, window_states_text(states));
+        !written)
         std::fprintf(stderr, "Failed to save the window state: %s\n", written.error().c_str());
 }
 
-std::unique_ptr<Plugin> window_state() { return std::make_unique<WindowState>(); }
+std::unique_ptr<Plugin> window_state() {
+    return std::make_unique<WindowState>();
+}
 
 }  // namespace corvane::fw::plugins

@@ -27,7 +27,7 @@ std::string window_states_text(const std::map<std::string, WindowPlacement>& sta
 // Restores each window's size and position when it is created and saves them when it closes,
 // in ".window-state.json" of the application's configuration folder.
 class WindowState final : public Plugin {
-public:
+  public:
     static constexpr const char* kFileName = ".window-state.json";
     std::string_view name() const override { return "window-state"; }
     void on_window_created(const AppHandle& app, Window& window) override;
