@@ -1,17 +1,17 @@
 #pragma once
 
-#include "asset_table.hpp"
-
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "asset_table.hpp"
+
 namespace corvane::localhost {
 
 struct Asset {
-  std::string bytes;
-  std::string_view media_type;
+    std::string bytes;
+    std::string_view media_type;
 };
 
 // The path of a request target: the part before "?" (or "#"), "/" when empty; a target that is not
@@ -28,6 +28,7 @@ std::string_view media_type(std::string_view name, std::string_view content);
 // The file answering a path: the path itself, then its ".html" page, its "/index.html", and last
 // "/index.html", so the client-side router gets its first page for every route. No value when the
 // table lacks even "/index.html"; an error when the stored entry is damaged.
-std::expected<std::optional<Asset>, std::string> lookup_asset(const AssetTable& assets, std::string_view path);
+std::expected<std::optional<Asset>, std::string> lookup_asset(const AssetTable& assets,
+                                                              std::string_view path);
 
 }  // namespace corvane::localhost

@@ -10,24 +10,24 @@ namespace corvane {
 
 // One file of the UI build, keyed by its path from the build root with a leading "/".
 struct AssetEntry {
-  std::string_view path;
-  std::string_view compressed;  // brotli stream
-  std::size_t size;             // length once decompressed
+    std::string_view path;
+    std::string_view compressed;  // brotli stream
+    std::size_t size;             // length once decompressed
 };
 
 // The UI build compiled into the program. Entries are sorted by path (bytewise), so a lookup is a
 // binary search; nothing is read from disk at run time.
 class AssetTable {
- public:
-  constexpr AssetTable() = default;
-  constexpr explicit AssetTable(std::span<const AssetEntry> sorted_entries) : entries_(sorted_entries) {}
+  public:
+    constexpr AssetTable() = default;
+    constexpr explicit AssetTable(std::span<const AssetEntry> sorted_entries) : entries_(sorted_entries) {}
 
-  // The entry stored under exactly this path, or nullptr.
-  const AssetEntry* find(std::string_view path) const;
-  std::span<const AssetEntry> entries() const { return entries_; }
+    // The entry stored under exactly this path, or nullptr.
+    const AssetEntry* find(std::string_view path) const;
+    std::span<const AssetEntry> entries() const { return entries_; }
 
- private:
-  std::span<const AssetEntry> entries_;
+  private:
+    std::span<const AssetEntry> entries_;
 };
 
 // The file's bytes; an error only if the stored stream is damaged.

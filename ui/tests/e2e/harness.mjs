@@ -1,0 +1,45 @@
+// Shared set-up of the browser specs: Debian's chromium through playwright-core, one browser per spec file.
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const FLAGS = [
+	'--disable-gpu',
+	'--disable-quic',
+	'--no-first-run',
+	'--disable-background-networking',
+	'--disable-component-update',
+	'--disable-sync'
+];
+
+export const baseUrl = () => {
+	const url = process.env.E2E_BASE_URL;
+	if (!url) throw new Error('E2E_BASE_URL is not set: run the specs through tests/e2e/run.mjs');
+	return url.replace(/\/$/, '');
+};
+
+const bridgeScript = fileURLToPath(new URL('./fake-bridge.js', import.meta.url));
+
+/** Launches the browser for the file's tests and closes it after them; returns a page maker. */
+export function useBrowser() {
+	let browser;
+	before(async () => {
+		browser = await chromium.launch({
+			executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+			headless: true,
+			args: FLAGS
+		});
+	});
+	after(async () => {
+		await browser?.close();
+	});
+	/** A fresh context and page; {bridge: true} makes the page look like the native window. */
+	return async function newPage({ bridge = false } = {}) {
+		const context = await browser.newContext();
+		if (bridge) await context.addInitScript({ path: bridgeScript });
+		const page = await context.newPage();
+		const errors = [];
+		page.on('pageerror', (error) => errors.push(error));
+		return { page, context, errors, close: () => context.close() };
+	};
+}
