@@ -52,12 +52,14 @@ class EventQueue;
 // Handle on a started child. Copies share the process; the exited process is reaped only
 // once every handle and the output reader are gone, so its id cannot be reused meanwhile.
 class Child {
-public:
+  public:
     std::uint32_t pid() const;
     // Kills the child's whole process group and the child itself.
     std::expected<void, std::string> kill() const;
+    // Waits until the child's end has been handed to its channel; false after `limit`.
+    bool wait_reported(std::chrono::milliseconds limit) const;
 
-private:
+  private:
     friend struct Starter;
     std::shared_ptr<detail::ProcessState> state_;
     std::shared_ptr<detail::StdinPipe> stdin_;
@@ -65,7 +67,7 @@ private:
 
 // The events of one child, in order, for a single receiver.
 class EventChannel {
-public:
+  public:
     EventChannel(EventChannel&&) noexcept = default;
     EventChannel& operator=(EventChannel&&) noexcept;
     ~EventChannel();
@@ -80,16 +82,16 @@ public:
                                                 boost::asio::execution::outstanding_work.tracked);
                 receive(*queue, [handler = std::move(handler),
                                  work = std::move(work)](std::optional<Event> event) mutable {
-                    boost::asio::post(work, [handler = std::move(handler),
-                                             event = std::move(event)]() mutable {
-                        std::move(handler)(std::move(event));
-                    });
+                    boost::asio::post(work,
+                                      [handler = std::move(handler), event = std::move(event)]() mutable {
+                                          std::move(handler)(std::move(event));
+                                      });
                 });
             },
             token);
     }
 
-private:
+  private:
     friend struct Starter;
     explicit EventChannel(std::shared_ptr<detail::EventQueue> queue);
     static void receive(detail::EventQueue& queue,

@@ -123,10 +123,11 @@ std::optional<std::string> clean_core_line(std::string_view bytes) {
     return line;
 }
 
-void append_core_line(CoreProcess& core, std::string line) {
-    core.output_lines.with([&](auto& lines) {
-        if (lines.size() >= core_output_line_limit) lines.pop_front();
-        lines.push_back(std::move(line));
+void append_core_line(CoreProcess& core, std::string line, std::optional<std::uint32_t> owner) {
+    core.output_lines.with([&](auto& ring) {
+        if (owner && ring.owner != owner) return;
+        if (ring.value.size() >= core_output_line_limit) ring.value.pop_front();
+        ring.value.push_back(std::move(line));
     });
 }
 

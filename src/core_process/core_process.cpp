@@ -16,16 +16,24 @@ std::filesystem::path resolve_sidecar_path(const std::filesystem::path& exe_dir)
 }
 
 namespace {
-void clear_output_and_exit(CoreProcess& core) {
-    core.output_lines.with([](auto& lines) { lines.clear(); });
-    core.last_exit.with([](auto& exit) { exit.reset(); });
+// With a new owner, whatever an older core still reports is refused from here on.
+void clear_output_and_exit(CoreProcess& core, std::optional<std::uint32_t> new_owner = std::nullopt) {
+    core.output_lines.with([&](auto& ring) {
+        ring.value.clear();
+        if (new_owner) ring.owner = new_owner;
+    });
+    core.last_exit.with([&](auto& exit) {
+        exit.value.reset();
+        if (new_owner) exit.owner = new_owner;
+    });
 }
 }  // namespace
 
 std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesystem::path& sidecar, int port,
                                             boost::asio::any_io_executor executor) {
     // The UI looks for the core on the port it asked for; an ephemeral one it could never find.
-    if (port == 0) return std::unexpected(std::string("Cannot start the core on port 0: it needs a fixed port"));
+    if (port == 0)
+        return std::unexpected(std::string("Cannot start the core on port 0: it needs a fixed port"));
     if (port < 0 || port > 65535) return std::unexpected(fmt::format("Invalid core port {}", port));
 
     clear_output_and_exit(core);
@@ -39,7 +47,7 @@ std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesy
     core.pid.with([&](auto& current) { current = pid; });
     core.port.with([&](auto& current) { current = static_cast<std::uint16_t>(port); });
     // The previous core was current until now: what it reported meanwhile is not this start's.
-    clear_output_and_exit(core);
+    clear_output_and_exit(core, pid);
 
     boost::asio::co_spawn(executor, watch_core_events(core, std::move(spawned->events), pid),
                           boost::asio::detached);
@@ -51,16 +59,20 @@ boost::asio::awaitable<void> watch_core_events(CoreProcess& core, process::Event
     auto is_current = [&] { return core.pid.with([&](auto& current) { return current == pid; }); };
     while (auto event = co_await events.async_receive(boost::asio::use_awaitable)) {
         if (auto* line = std::get_if<process::OutputLine>(&*event)) {
-            // Cleaned before the check, so a newer start has the least chance to slip between.
-            if (auto cleaned = clean_core_line(line->bytes); cleaned && is_current())
-                append_core_line(core, std::move(*cleaned));
+            if (!is_current()) continue;
+            if (auto cleaned = clean_core_line(line->bytes)) append_core_line(core, std::move(*cleaned), pid);
         } else if (auto* end = std::get_if<process::Terminated>(&*event)) {
             const bool current = is_current();
             remove_core_child(core, pid);
             if (!current) continue;
-            auto output = core.output_lines.with(
-                [](auto& lines) { return std::vector<std::string>(lines.begin(), lines.end()); });
-            core.last_exit.with([&](auto& exit) { exit = CoreExitRecord{end->code, std::move(output)}; });
+            auto output = core.output_lines.with([&](auto& ring) -> std::optional<std::vector<std::string>> {
+                if (ring.owner != pid) return std::nullopt;
+                return std::vector<std::string>(ring.value.begin(), ring.value.end());
+            });
+            if (!output) continue;
+            core.last_exit.with([&](auto& exit) {
+                if (exit.owner == pid) exit.value = CoreExitRecord{end->code, std::move(*output)};
+            });
         }
     }
 }
@@ -79,7 +91,7 @@ nlohmann::json serialize_core_exit_record(const CoreExitRecord& record) {
 }
 
 nlohmann::json core_exit_status(CoreProcess& core) {
-    auto record = core.last_exit.with([](auto& exit) { return exit; });
+    auto record = core.last_exit.with([](auto& exit) { return exit.value; });
     return record ? serialize_core_exit_record(*record) : nlohmann::json(nullptr);
 }
 

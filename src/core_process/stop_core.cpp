@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -51,7 +52,8 @@ bool request_shutdown(std::uint16_t port, const StopTimeouts& timeouts) {
 
     // Asio sends with MSG_NOSIGNAL: a core that already closed cannot raise SIGPIPE here.
     const auto request = fmt::format(
-        "POST /shutdown HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", port);
+        "POST /shutdown HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+        port);
     auto written = run_step(io, socket, timeouts.write, [&](auto done) {
         boost::asio::async_write(socket, boost::asio::buffer(request), done);
     });
@@ -59,12 +61,12 @@ bool request_shutdown(std::uint16_t port, const StopTimeouts& timeouts) {
 
     constexpr std::string_view accepted = "HTTP/1.1 200";
     std::array<char, accepted.size()> answer{};
-    auto read = run_step(io, socket, timeouts.read, [&](auto done) {
-        socket.async_read_some(boost::asio::buffer(answer), done);
-    });
+    auto read = run_step(io, socket, timeouts.read,
+                         [&](auto done) { socket.async_read_some(boost::asio::buffer(answer), done); });
     error_code ignored;
     socket.close(ignored);
-    return !read.error && read.bytes == accepted.size() && std::string_view(answer.data(), read.bytes) == accepted;
+    return !read.error && read.bytes == accepted.size() &&
+           std::string_view(answer.data(), read.bytes) == accepted;
 }
 
 bool has_children(CoreProcess& core) {
@@ -83,17 +85,28 @@ void stop_core(CoreProcess& core, StopTimeouts timeouts) {
             std::this_thread::sleep_for(timeouts.poll);
     }
 
-    core.children.with([](auto& children) {
-        auto left = std::move(children);
+    std::vector<platform::process::Child> killed;
+    core.children.with([&](auto& children) {
+        killed = std::move(children);
         children.clear();
-        for (const auto& child : left) (void)child.kill();
+        for (const auto& child : killed) (void)child.kill();
     });
+    // Once each end is reported the port is free again, and nothing of a killed core is still
+    // on its way to the runtime, which may be stopped right after this returns.
+    const auto deadline = std::chrono::steady_clock::now() + timeouts.kill_wait;
+    for (const auto& child : killed) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !child.wait_reported(left)) break;
+    }
 }
 
 BeforeExitStopCore::BeforeExitStopCore(std::function<CoreProcess&()> lookup, StopTimeouts timeouts)
     : lookup_(std::move(lookup)), timeouts_(timeouts) {}
 
-void BeforeExitStopCore::operator()() const& { stop_core(lookup_(), timeouts_); }
+void BeforeExitStopCore::operator()() const& {
+    stop_core(lookup_(), timeouts_);
+}
 
 void BeforeExitStopCore::operator()() && {
     auto lookup = std::move(lookup_);

@@ -6,7 +6,8 @@ namespace corvane {
 namespace {
 
 std::vector<std::string> ring(CoreProcess& core) {
-    return core.output_lines.with([](auto& lines) { return std::vector<std::string>(lines.begin(), lines.end()); });
+    return core.output_lines.with(
+        [](auto& ring) { return std::vector<std::string>(ring.value.begin(), ring.value.end()); });
 }
 
 struct LineCase {
@@ -33,7 +34,7 @@ TEST(PushCoreLine, CleansOrDropsEachLine) {
         {"space before a final reset kept", "abc  \x1b[0m", "abc  "},
         {"trailing unicode white space", "x\xc2\xa0\xe3\x80\x80\xe2\x80\xa8\xc2\x85\xe2\x80\x8a", "x"},
         {"zero width space is not white space", "x\xe2\x80\x8b", "x\xe2\x80\x8b"},
-        {"invalid byte", "a\xff" "b", "a\xef\xbf\xbd" "b"},
+        {"invalid byte", "a\xff\x62", "a\xef\xbf\xbd\x62"},
         {"truncated sequence is one replacement", "\xe2\x82x", "\xef\xbf\xbdx"},
         {"surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
         {"overlong", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
@@ -69,14 +70,13 @@ TEST(CoreExitStatus, AnswersNullOrTheExactRecord) {
     EXPECT_EQ(core_exit_status(core).dump(), "null");
 
     core.last_exit.with([](auto& exit) {
-        exit = CoreExitRecord{7, {"a", "say \"hi\"", "\x1bx", "\xc3\xbc", "<b>boom</b> & co"}};
+        exit.value = CoreExitRecord{7, {"a", "say \"hi\"", "\x1bx", "\xc3\xbc", "<b>boom</b> & co"}};
     });
-    EXPECT_EQ(core_exit_status(core).dump(),
-              R"({"code":7,"output":["a","say \"hi\"","\u001bx",")"
-              "\xc3\xbc"
-              R"(","<b>boom</b> & co"]})");
+    EXPECT_EQ(core_exit_status(core).dump(), R"({"code":7,"output":["a","say \"hi\"","\u001bx",")"
+                                             "\xc3\xbc"
+                                             R"(","<b>boom</b> & co"]})");
 
-    core.last_exit.with([](auto& exit) { exit = CoreExitRecord{std::nullopt, {}}; });
+    core.last_exit.with([](auto& exit) { exit.value = CoreExitRecord{std::nullopt, {}}; });
     EXPECT_EQ(core_exit_status(core).dump(), R"({"code":null,"output":[]})");
 }
 

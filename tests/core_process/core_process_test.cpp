@@ -1,10 +1,13 @@
+#include "src/core_process/core_process.hpp"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 
-#include "src/core_process/core_process.hpp"
+#include <boost/asio/thread_pool.hpp>
+
 #include "tests/core_process/test_support.hpp"
 
 namespace corvane {
@@ -14,15 +17,16 @@ using namespace std::chrono_literals;
 using test::ScopedEnv;
 using test::wait_until;
 
-constexpr StopTimeouts fast{.connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms};
+constexpr StopTimeouts fast{
+    .connect = 500ms, .write = 500ms, .read = 1500ms, .wait = 3000ms, .poll = 50ms, .kill_wait = 1000ms};
 
 class CoreProcessTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stop_core(core, fast); }
 
     std::vector<std::string> ring() {
         return core.output_lines.with(
-            [](auto& lines) { return std::vector<std::string>(lines.begin(), lines.end()); });
+            [](auto& ring) { return std::vector<std::string>(ring.value.begin(), ring.value.end()); });
     }
     std::size_t child_count() {
         return core.children.with([](auto& children) { return children.size(); });
@@ -38,7 +42,7 @@ protected:
         return core.pid.with([](auto& pid) { return pid; });
     }
     bool has_exited() {
-        return core.last_exit.with([](auto& exit) { return exit.has_value(); });
+        return core.last_exit.with([](auto& exit) { return exit.value.has_value(); });
     }
     bool ring_has(const std::string& line) {
         auto lines = ring();
@@ -62,8 +66,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 
     const std::vector<std::string> args = {"--sidecar", "--host", "0.0.0.0", "--port", "49111"};
     EXPECT_EQ(ring(), args);
-    EXPECT_EQ(core_exit_status(core),
-              (nlohmann::json{{"code", 0}, {"output", args}}));
+    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 0}, {"output", args}}));
     EXPECT_EQ(child_count(), 0u);
     // The process id and port outlive the core.
     EXPECT_TRUE(current_pid());
@@ -104,7 +107,7 @@ TEST_F(CoreProcessTest, KilledCoreHasNoCode) {
 
 TEST_F(CoreProcessTest, MissingSidecarAnswersTheErrorAndKeepsNoChild) {
     push_core_line(core, "old line");
-    core.last_exit.with([](auto& exit) { exit = CoreExitRecord{1, {}}; });
+    core.last_exit.with([](auto& exit) { exit.value = CoreExitRecord{1, {}}; });
 
     auto started = spawn_core(core, "/nonexistent/binaries/CorvaneIxCore", 49111, runtime.executor());
     ASSERT_FALSE(started);
@@ -178,7 +181,33 @@ TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
     EXPECT_TRUE(wait_until([&] { return !test::process_alive(grandchild); }));
 }
 
-// Where stop_core ends up for each way a core answers the shutdown request.
+// The stand-in core, started on loopback only.
+class StandinTest : public CoreProcessTest {
+  protected:
+    int spawn_standin() {
+        const int port = test::free_loopback_port();
+        spawn(port, CORVANE_SIDECAR);
+        return port;
+    }
+    bool wait_listening(int port) {
+        return wait_until([&] { return ring_has("STANDIN_CORE_PORT=" + std::to_string(port)); });
+    }
+
+    ScopedEnv bind_{"STANDIN_CORE_BIND", "127.0.0.1"};
+};
+
+TEST_F(StandinTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
+    ScopedEnv crash("STANDIN_CORE_CRASH_ON_START", "7");
+    spawn_standin();
+    ASSERT_TRUE(wait_until([&] { return has_exited(); }));
+
+    std::vector<std::string> expected;
+    for (int k = 6; k <= 34; ++k) expected.push_back("WARN crash line " + std::to_string(k));
+    expected.push_back("FATAL crash on start (exit code 7)");
+    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+}
+
+// Where stop_core ends up for each way the core answers the shutdown request.
 struct StopCase {
     const char* shutdown;
     bool exits_by_itself;
@@ -186,18 +215,19 @@ struct StopCase {
     std::chrono::milliseconds below;
 };
 
-TEST_F(CoreProcessTest, StopFollowsTheShutdownAnswer) {
+TEST_F(StandinTest, StopFollowsTheShutdownAnswer) {
     const std::vector<StopCase> cases = {
         {"normal", true, 0ms, fast.read},
+        {"slow:800", true, 800ms, fast.wait},
         {"ignore", false, fast.wait, fast.wait + 2000ms},
         {"no-reply", false, fast.read, fast.wait},
         {"status:204", false, 0ms, fast.read},
     };
-    ScopedEnv exit_code("TEST_CHILD_EXIT", "5");
+    ScopedEnv exit_code("STANDIN_CORE_EXIT_CODE", "5");
     for (const auto& c : cases) {
-        ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", c.shutdown);
-        spawn(test::free_loopback_port());
-        ASSERT_TRUE(wait_until([&] { return ring_has("listening"); })) << c.shutdown;
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", c.shutdown);
+        const int port = spawn_standin();
+        ASSERT_TRUE(wait_listening(port)) << c.shutdown;
         const auto pid = *current_pid();
 
         const auto started = std::chrono::steady_clock::now();
@@ -207,24 +237,29 @@ TEST_F(CoreProcessTest, StopFollowsTheShutdownAnswer) {
         EXPECT_GE(took, c.at_least) << c.shutdown;
         EXPECT_LT(took, c.below) << c.shutdown;
         EXPECT_EQ(child_count(), 0u) << c.shutdown;
+        // Gone on return, killed or not, so a new core can listen on the port at once.
+        EXPECT_FALSE(test::process_alive(pid)) << c.shutdown;
+        EXPECT_TRUE(test::port_is_free(port)) << c.shutdown;
         ASSERT_TRUE(wait_until([&] { return has_exited(); })) << c.shutdown;
+        // A core that was killed has no exit code; one that left by itself keeps its own.
         auto code = core_exit_status(core)["code"];
         EXPECT_EQ(code, c.exits_by_itself ? nlohmann::json(5) : nlohmann::json(nullptr)) << c.shutdown;
-        EXPECT_TRUE(wait_until([&] { return !test::process_alive(pid); })) << c.shutdown;
     }
 }
 
-TEST_F(CoreProcessTest, StopAtTheRealTimeouts) {
-    ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", "normal");
-    spawn(test::free_loopback_port());
-    ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
+TEST_F(StandinTest, StopAtTheRealTimeouts) {
+    {
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", "normal");
+        ASSERT_TRUE(wait_listening(spawn_standin()));
+    }
     stop_core(core);
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
     EXPECT_EQ(core_exit_status(core)["code"], 0);
 
-    ScopedEnv no_reply("TEST_CHILD_SHUTDOWN", "no-reply");
-    spawn(test::free_loopback_port());
-    ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
+    {
+        ScopedEnv shutdown("STANDIN_CORE_SHUTDOWN", "no-reply");
+        ASSERT_TRUE(wait_listening(spawn_standin()));
+    }
     const auto started = std::chrono::steady_clock::now();
     stop_core(core);
     const auto took = std::chrono::steady_clock::now() - started;
@@ -235,7 +270,7 @@ TEST_F(CoreProcessTest, StopAtTheRealTimeouts) {
 
 // A listener of the test's own that plays the core's side of the shutdown request.
 class FakeShutdownPeer {
-public:
+  public:
     FakeShutdownPeer() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -253,9 +288,10 @@ public:
     }
     int port() const { return port_; }
 
-    // Answers the next request with `segments`, each sent on its own after a short pause.
-    void answer_with(std::vector<std::string> segments) {
-        thread_ = std::thread([this, segments] {
+    // Answers the next request with `segments`, each sent on its own after a short pause,
+    // then closes the connection, with a reset when `reset` is set.
+    void answer_with(std::vector<std::string> segments, bool reset = false) {
+        thread_ = std::thread([this, segments, reset] {
             int client = accept(fd_, nullptr, nullptr);
             char buffer[256];
             while (request_.find("\r\n\r\n") == std::string::npos) {
@@ -266,6 +302,10 @@ public:
             for (const auto& segment : segments) {
                 (void)!write(client, segment.data(), segment.size());
                 std::this_thread::sleep_for(100ms);
+            }
+            if (reset) {
+                linger abort{1, 0};
+                setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
             }
             close(client);
         });
@@ -279,7 +319,7 @@ public:
         return poll(&p, 1, 0) > 0;
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -291,17 +331,19 @@ TEST_F(CoreProcessTest, SendsTheExactRequestAndAcceptsOnlyAFullStatusLine) {
         const char* name;
         std::vector<std::string> segments;
         bool waits;
+        bool reset = false;
     };
     const std::vector<AnswerCase> cases = {
         {"200", {"HTTP/1.1 200 OK\r\n\r\n"}, true},
         {"status line split", {"HTTP/1.1 2", "00 OK\r\n\r\n"}, false},
         {"500", {"HTTP/1.1 500 Internal Server Error\r\n\r\n"}, false},
         {"closed without answer", {}, false},
+        {"reset without answer", {}, false, true},
     };
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
     for (const auto& c : cases) {
         FakeShutdownPeer peer;
-        peer.answer_with(c.segments);
+        peer.answer_with(c.segments, c.reset);
         spawn(peer.port());
         const auto started = std::chrono::steady_clock::now();
         stop_core(core, fast);
@@ -331,6 +373,27 @@ TEST_F(CoreProcessTest, StopWithoutChildrenSendsNothing) {
     stop_core(core, fast);
     stop_core(core, fast);
     EXPECT_FALSE(peer.has_pending_connection());
+}
+
+TEST(StopCore, RuntimeMayStopRightAfterIt) {
+    // Idle cores: their watchers wait on the channel, holding the runtime's executor.
+    ScopedEnv mode("TEST_CHILD_MODE", "sleep");
+    CoreProcess core;
+    {
+        boost::asio::thread_pool pool(2);
+        for (int i = 0; i < 3; ++i) {
+            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_loopback_port(), pool.get_executor());
+            ASSERT_TRUE(started) << started.error();
+        }
+        ASSERT_TRUE(
+            wait_until([&] { return core.output_lines.with([](auto& r) { return !r.value.empty(); }); }));
+        stop_core(core, fast);
+        pool.stop();
+        pool.join();
+    }
+    // Whatever the readers of the killed cores still did would now touch a destroyed pool.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(core.children.with([](auto& children) { return children.size(); }), 0u);
 }
 
 TEST(BeforeExitStopCore, RunsByReferenceAndReleasesItsLookupWhenRunByValue) {

@@ -1,3 +1,5 @@
+#include "platform/process/process.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +8,6 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "platform/process/process.hpp"
 #include "tests/core_process/test_support.hpp"
 
 namespace corvane::platform::process {
@@ -78,13 +79,13 @@ TEST(Spawn, RefusesMissingAndRelativePrograms) {
 
 TEST(Events, AllOutputArrivesBeforeTermination) {
     ScopedEnv mode("TEST_CHILD_MODE", "crash");
-    ScopedEnv count("TEST_CHILD_LINES", "300");
+    ScopedEnv count("TEST_CHILD_LINES", "5000");
     for (const char* to_stderr : {"0", "1"}) {
         ScopedEnv stream("TEST_CHILD_STDERR", to_stderr);
         for (int attempt = 0; attempt < 5; ++attempt) {
             auto run = collect(start().events);
-            ASSERT_EQ(run.lines.size(), 300u) << "stderr " << to_stderr;
-            EXPECT_EQ(run.lines.back(), "\x1b[31mline 300\x1b[0m  \r");
+            ASSERT_EQ(run.lines.size(), 5000u) << "stderr " << to_stderr;
+            EXPECT_EQ(run.lines.back(), "\x1b[31mline 5000\x1b[0m  \r");
             EXPECT_EQ(run.streams.back(), *to_stderr == '1' ? Stream::err : Stream::out);
             ASSERT_TRUE(run.end);
             EXPECT_TRUE(run.end_was_last);

@@ -26,7 +26,7 @@ void say(const std::string& line) {
     while (true) pause();
 }
 
-// Answers POST /shutdown as TEST_CHILD_SHUTDOWN says: normal, ignore, no-reply, status:204.
+// Answers POST /shutdown with 200 and leaves, or with 204 and stays (TEST_CHILD_SHUTDOWN=status:204).
 [[noreturn]] void serve(int port) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
@@ -35,7 +35,8 @@ void say(const std::string& line) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0) {
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 8) != 0) {
         std::fprintf(stderr, "cannot listen on %d: %s\n", port, std::strerror(errno));
         std::exit(3);
     }
@@ -51,15 +52,11 @@ void say(const std::string& line) {
             if (n <= 0) break;
             request.append(buffer, static_cast<size_t>(n));
         }
-        if (mode == "no-reply") continue;  // keeps the connection open, never answers
         const char* answer = mode == "status:204" ? "HTTP/1.1 204 No Content\r\n\r\n"
                                                   : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
         (void)!write(client, answer, std::strlen(answer));
         close(client);
-        if (mode == "normal") {
-            say("shutting down");
-            std::exit(std::atoi(env("TEST_CHILD_EXIT", "0").c_str()));
-        }
+        if (mode != "status:204") std::exit(0);
     }
 }
 

@@ -19,7 +19,7 @@ namespace corvane::test {
 
 // The asynchronous runtime of a test: two workers, joined once every watcher has ended.
 class Runtime {
-public:
+  public:
     Runtime() {
         for (auto& worker : workers_) worker = std::thread([this] { io_.run(); });
     }
@@ -29,7 +29,7 @@ public:
     }
     boost::asio::any_io_executor executor() { return io_.get_executor(); }
 
-private:
+  private:
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_{io_.get_executor()};
     std::thread workers_[2];
@@ -37,11 +37,11 @@ private:
 
 // Sets an environment variable for the life of the object (each test runs in its own process).
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
     ~ScopedEnv() { unsetenv(name_); }
 
-private:
+  private:
     const char* name_;
 };
 
@@ -55,6 +55,20 @@ inline int free_loopback_port() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);
     return ntohs(address.sin_port);
+}
+
+// Free for a new listener on loopback, as a core that binds with address reuse would find it.
+inline bool port_is_free(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return free;
 }
 
 inline bool wait_until(const std::function<bool()>& done,

@@ -28,10 +28,12 @@ constexpr std::chrono::milliseconds pipe_grace{300};
 // Events buffered for a slow receiver before the reader stops draining the pipes.
 constexpr std::size_t queue_limit = 1024;
 
-std::string error_text(int err) { return std::strerror(err); }
+std::string error_text(int err) {
+    return std::strerror(err);
+}
 
 class Fd {
-public:
+  public:
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
     Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -47,7 +49,7 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -66,7 +68,9 @@ std::expected<std::pair<Fd, Fd>, std::string> make_pipe() {
     return std::pair{std::move(ends[0]), std::move(ends[1])};
 }
 
-int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int pidfd_open(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
 
 int pidfd_send_signal(int pidfd, int sig) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0));
@@ -81,6 +85,18 @@ struct ProcessState {
     pid_t pid;
     Fd pidfd;
 
+    std::mutex mutex;
+    std::condition_variable reported_signal;
+    bool reported = false;
+
+    void mark_reported() {
+        {
+            std::lock_guard lock(mutex);
+            reported = true;
+        }
+        reported_signal.notify_all();
+    }
+
     ~ProcessState() {
         // Reached only after the exit was seen (the reader holds a reference until then).
         siginfo_t info{};
@@ -93,7 +109,7 @@ struct StdinPipe {
 };
 
 class EventQueue {
-public:
+  public:
     using Deliver = std::move_only_function<void(std::optional<Event>)>;
 
     void receive(Deliver deliver) {
@@ -125,13 +141,19 @@ public:
         }
     }
 
-    void close() {
+    // Queues the final event and closes in one step, so that after handing it over the reader
+    // never touches the receiver's executor again.
+    void push_last(Event event) {
         std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return abandoned_ || events_.size() < queue_limit; });
         closed_ = true;
+        if (abandoned_) return;
         if (pending_) {
             auto deliver = std::exchange(pending_, nullptr);
             lock.unlock();
-            deliver(std::nullopt);
+            deliver(std::move(event));
+        } else {
+            events_.push_back(std::move(event));
         }
     }
 
@@ -146,7 +168,7 @@ public:
         room_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable room_;
     std::deque<Event> events_;
@@ -161,7 +183,7 @@ namespace {
 
 // Splits one pipe's bytes into lines, cutting a line that outgrows max_line_bytes.
 class LineSplitter {
-public:
+  public:
     template <class Emit>
     void feed(std::string_view bytes, Emit&& emit) {
         while (!bytes.empty()) {
@@ -190,7 +212,7 @@ public:
         partial_.clear();
     }
 
-private:
+  private:
     // Drops a multi-byte character split by the cut instead of leaving half of it.
     static std::string cut_at_character(std::string line) {
         auto end = line.size();
@@ -263,8 +285,8 @@ struct Reader {
         for (std::size_t i = 0; i < 2; ++i)
             if (pipes[i]) end_pipe(i);
         if (!exit) exit = wait_exit();
-        queue->push(*exit);
-        queue->close();
+        queue->push_last(*exit);
+        state->mark_reported();
     }
 
     // Reads the exit status but leaves the zombie, which keeps the id reserved.
@@ -298,7 +320,9 @@ struct Starter {
     }
 };
 
-std::uint32_t Child::pid() const { return static_cast<std::uint32_t>(state_->pid); }
+std::uint32_t Child::pid() const {
+    return static_cast<std::uint32_t>(state_->pid);
+}
 
 std::expected<void, std::string> Child::kill() const {
     // The zombie is not reaped while this handle lives, so neither the id nor the group
@@ -307,6 +331,11 @@ std::expected<void, std::string> Child::kill() const {
     if (pidfd_send_signal(state_->pidfd.get(), SIGKILL) != 0 && errno != ESRCH)
         return std::unexpected("kill: " + error_text(errno));
     return {};
+}
+
+bool Child::wait_reported(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->reported_signal.wait_for(lock, limit, [&] { return state_->reported; });
 }
 
 EventChannel::EventChannel(std::shared_ptr<detail::EventQueue> queue) : queue_(std::move(queue)) {}
@@ -330,8 +359,7 @@ void EventChannel::receive(detail::EventQueue& queue,
 
 std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,
                                           std::span<const std::string> args) {
-    if (!program.is_absolute())
-        return std::unexpected("Program path is not absolute: " + program.string());
+    if (!program.is_absolute()) return std::unexpected("Program path is not absolute: " + program.string());
 
     std::array<std::pair<Fd, Fd>, 3> pipes;  // stdin, stdout, stderr: {read, write}
     for (auto& pipe : pipes) {
