@@ -1,9 +1,8 @@
-#include <cstdio>
-#include <thread>
-
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "updater/progress.hpp"
 #include "updater/updater.hpp"
@@ -19,8 +18,12 @@ void print_line(const std::function<void(std::string_view)>& sink, FILE* fallbac
     std::fflush(fallback);
 }
 
-void out(const UpdaterContext& c, std::string_view line) { print_line(c.print_out, stdout, line); }
-void err(const UpdaterContext& c, std::string_view line) { print_line(c.print_err, stderr, line); }
+void out(const UpdaterContext& c, std::string_view line) {
+    print_line(c.print_out, stdout, line);
+}
+void err(const UpdaterContext& c, std::string_view line) {
+    print_line(c.print_err, stderr, line);
+}
 
 void emit(const UpdaterContext& c, std::string_view event, const nlohmann::json& payload) {
     if (!c.emit) return;
@@ -37,10 +40,13 @@ auto retry_update_request(const UpdaterContext& c, Operation&& operation) -> dec
     for (int attempt = 1;; ++attempt) {
         auto result = operation();
         if (result || attempt >= kMaxAttempts || !is_retryable_update_error(result.error())) return result;
-        err(c, fmt::format("Update request failed (try {} of {}): {}", attempt, kMaxAttempts, result.error().text));
+        err(c, fmt::format("Update request failed (try {} of {}): {}", attempt, kMaxAttempts,
+                           result.error().text));
         std::chrono::milliseconds pause(2000 * attempt);
-        if (c.wait) c.wait(pause);
-        else std::this_thread::sleep_for(pause);
+        if (c.wait)
+            c.wait(pause);
+        else
+            std::this_thread::sleep_for(pause);
     }
 }
 
@@ -54,10 +60,10 @@ std::expected<void, std::string> install_steps(const UpdaterContext& c) {
 
     auto package = retry_update_request(c, [&] {
         emit(c, "update-downloading", update.version);
-        ProgressTracker tracker(update.version, [&](const UpdateProgress& p) { emit(c, "update-progress", to_json(p)); });
-        return updater->download(update, [&](std::size_t n, std::optional<std::uint64_t> total) {
-            tracker.on_chunk(n, total);
-        });
+        ProgressTracker tracker(update.version,
+                                [&](const UpdateProgress& p) { emit(c, "update-progress", to_json(p)); });
+        return updater->download(
+            update, [&](std::size_t n, std::optional<std::uint64_t> total) { tracker.on_chunk(n, total); });
     });
     if (!package) return std::unexpected(package.error().text);
 
@@ -98,7 +104,8 @@ std::expected<std::optional<std::string>, std::string> check_for_update(const Up
 }
 
 void startup_update_check(const UpdaterContext& c) {
-    if (auto result = check_for_update(c); !result) err(c, fmt::format("Update check failed: {}", result.error()));
+    if (auto result = check_for_update(c); !result)
+        err(c, fmt::format("Update check failed: {}", result.error()));
 }
 
 std::string get_update_status(const UpdaterContext& c) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "updater/package_buffer.hpp"
+
 namespace corvane::updater {
 
 // How the release server is reached. Defaults are those of a shipped build.
@@ -30,7 +32,7 @@ struct HttpError {
 struct HttpResponse {
     long status = 0;
     std::optional<std::uint64_t> total;  // Content-Length when present and not 0
-    std::string body;                    // read only for 2xx answers
+    std::string body;                    // read only for 2xx answers, unless read into a PackageBuffer
 };
 
 using ChunkCallback = std::function<void(std::size_t length, std::optional<std::uint64_t> total)>;
@@ -38,7 +40,8 @@ using ChunkCallback = std::function<void(std::size_t length, std::optional<std::
 // One GET over https only (redirects included) with certificate checks.
 std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::string_view accept,
                                                 const TransportSettings& transport, std::uint64_t max_body,
-                                                const ChunkCallback& on_chunk = {});
+                                                const ChunkCallback& on_chunk = {},
+                                                PackageBuffer* into = nullptr);
 
 // Visible ASCII, optional leading "+", unsigned decimal; anything else is no value.
 std::optional<std::uint64_t> parse_content_length(std::string_view value);

@@ -9,18 +9,21 @@
 #include <cstring>
 #include <system_error>
 
-#include <fmt/format.h>
-
 extern char** environ;
 
 namespace corvane::updater {
 namespace {
 
-std::string os_error(int err) { return std::system_category().message(err); }
+std::string os_error(int err) {
+    return std::system_category().message(err);
+}
 
 // The packages this build can run: a native executable or a script with an interpreter line.
 bool recognised_installer(std::string_view bytes) {
-    return bytes.starts_with("\x7f" "ELF") || bytes.starts_with("#!");
+    return bytes.starts_with(
+               "\x7f"
+               "ELF") ||
+           bytes.starts_with("#!");
 }
 
 std::expected<std::filesystem::path, std::string> write_private(std::string_view bytes,
@@ -59,7 +62,8 @@ std::expected<std::filesystem::path, std::string> write_private(std::string_view
 }  // namespace
 
 std::expected<void, std::string> install_package(std::string_view verified_bytes, const InstallSteps& steps) {
-    if (!recognised_installer(verified_bytes)) return std::unexpected(std::string("invalid updater binary format"));
+    if (!recognised_installer(verified_bytes))
+        return std::unexpected(std::string("invalid updater binary format"));
     auto file = write_private(verified_bytes, steps.base_dir);
     if (!file) return std::unexpected(file.error());
 
@@ -74,10 +78,16 @@ std::expected<void, std::string> install_package(std::string_view verified_bytes
     posix_spawnattr_init(&attr);
     // Its own session, so the installer outlives this process and its terminal.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // The installer must not inherit the application's sockets and files, such as its listening ports.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0 && steps.print_err) steps.print_err(fmt::format("Failed to start the installer: {}", os_error(rc)));
+    // Exiting after a failed start would close the application without updating it, and say nothing.
+    if (rc != 0) return std::unexpected(os_error(rc));
 
     if (steps.exit) steps.exit(0);
     return {};

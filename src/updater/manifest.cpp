@@ -13,7 +13,8 @@ std::expected<std::string, std::string> text_field(const json& object, const cha
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::unexpected(fmt::format("missing field `{}`", key));
     if (!it->is_string())
-        return std::unexpected(fmt::format("invalid type: {}, expected a string for `{}`", it->type_name(), key));
+        return std::unexpected(
+            fmt::format("invalid type: {}, expected a string for `{}`", it->type_name(), key));
     return it->get<std::string>();
 }
 
@@ -34,10 +35,12 @@ int number(std::string_view s, std::size_t pos, std::size_t n) {
 
 bool is_rfc3339_date_time(std::string_view s) {
     // YYYY-MM-DDTHH:MM:SS[.frac](Z|+HH:MM|-HH:MM)
-    if (!digits(s, 0, 4) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2) || s[7] != '-' || !digits(s, 8, 2))
+    if (!digits(s, 0, 4) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2) || s[7] != '-' ||
+        !digits(s, 8, 2))
         return false;
     if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return false;
-    if (!digits(s, 11, 2) || s[13] != ':' || !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2)) return false;
+    if (!digits(s, 11, 2) || s[13] != ':' || !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2))
+        return false;
     int year = number(s, 0, 4), month = number(s, 5, 2), day = number(s, 8, 2);
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -59,8 +62,8 @@ bool is_rfc3339_date_time(std::string_view s) {
 }
 
 std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::string_view body,
-                                                                         const Version& current,
-                                                                         std::string_view platform_key) {
+                                                                        const Version& current,
+                                                                        std::string_view platform_key) {
     json doc;
     try {
         doc = json::parse(body);
@@ -68,11 +71,13 @@ std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::str
         return std::unexpected(std::string(e.what()));
     }
     if (!doc.is_object())
-        return std::unexpected(fmt::format("invalid type: {}, expected a release manifest object", doc.type_name()));
+        return std::unexpected(
+            fmt::format("invalid type: {}, expected a release manifest object", doc.type_name()));
 
     auto version_text = doc.contains("version") ? text_field(doc, "version") : text_field(doc, "name");
     if (!version_text) {
-        if (!doc.contains("version") && !doc.contains("name")) return std::unexpected(std::string("missing field `version`"));
+        if (!doc.contains("version") && !doc.contains("name"))
+            return std::unexpected(std::string("missing field `version`"));
         return std::unexpected(version_text.error());
     }
     auto version = parse_version(*version_text);
@@ -89,11 +94,12 @@ std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::str
     UpdateInfo info{.version = version->to_string()};
     if (auto it = doc.find("platforms"); it != doc.end() && !it->is_null()) {
         if (!it->is_object())
-            return std::unexpected(fmt::format("invalid type: {}, expected an object for `platforms`", it->type_name()));
+            return std::unexpected(
+                fmt::format("invalid type: {}, expected an object for `platforms`", it->type_name()));
         auto entry = it->find(platform_key);
         if (entry == it->end() || !entry->is_object())
-            return std::unexpected(
-                fmt::format("the platform `{}` was not found on the response `platforms` object", platform_key));
+            return std::unexpected(fmt::format(
+                "the platform `{}` was not found on the response `platforms` object", platform_key));
         auto url = text_field(*entry, "url");
         if (!url) return std::unexpected(url.error());
         auto signature = text_field(*entry, "signature");
@@ -105,7 +111,8 @@ std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::str
     auto url = text_field(doc, "url");
     if (!url) return std::unexpected(std::string("the `url` field was not set on the updater response"));
     auto signature = text_field(doc, "signature");
-    if (!signature) return std::unexpected(std::string("the `signature` field was not set on the updater response"));
+    if (!signature)
+        return std::unexpected(std::string("the `signature` field was not set on the updater response"));
     info.url = std::move(*url);
     info.signature = std::move(*signature);
     return info;

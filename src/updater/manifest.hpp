@@ -18,8 +18,8 @@ struct UpdateInfo {
 
 // The release server's answer read against the running version: nullopt when nothing newer is offered.
 std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::string_view body,
-                                                                         const Version& current,
-                                                                         std::string_view platform_key);
+                                                                        const Version& current,
+                                                                        std::string_view platform_key);
 
 // RFC 3339 date-time, as release manifests carry in "pub_date".
 bool is_rfc3339_date_time(std::string_view text);

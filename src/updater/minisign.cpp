@@ -1,13 +1,12 @@
 #include "updater/minisign.hpp"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace corvane::updater {
 namespace {
@@ -67,8 +66,18 @@ std::optional<std::vector<unsigned char>> decode_line(std::string_view line, std
 
 }  // namespace
 
+bool signature_is_prehashed(std::string_view signature_base64) {
+    auto text = decode_outer(signature_base64, "signature");
+    if (!text) return false;
+    auto lines = lines_of(*text);
+    if (lines.size() < 2) return false;
+    auto sig = decode_line(lines[1], 2 + kKeyIdBytes + crypto_sign_BYTES);
+    return sig && (*sig)[0] == 'E' && (*sig)[1] == 'D';
+}
+
 std::expected<void, std::string> verify_minisign(std::string_view public_key_base64,
-                                                 std::string_view signature_base64, std::string_view data) {
+                                                 std::string_view signature_base64, std::string_view data,
+                                                 const PackageDigest* data_digest) {
     if (sodium_init() < 0) return std::unexpected(std::string("failed to initialise the crypto library"));
     auto key_text = decode_outer(public_key_base64, "public key");
     if (!key_text) return std::unexpected(key_text.error());
@@ -95,15 +104,19 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
     bool legacy = (*sig)[0] == 'E' && (*sig)[1] == 'd';
     if (!prehashed && !legacy) return std::unexpected(std::string("Unexpected signature algorithm"));
     if (std::memcmp(sig->data() + 2, key->data() + 2, kKeyIdBytes) != 0)
-        return std::unexpected(std::string("The signature was created with a different key than the one provided"));
+        return std::unexpected(
+            std::string("The signature was created with a different key than the one provided"));
 
     const unsigned char* pk = key->data() + 2 + kKeyIdBytes;
     const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
     int verified;
     if (prehashed) {
-        std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
-        crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                           nullptr, 0);
+        PackageDigest hash{};
+        if (data_digest)
+            hash = *data_digest;
+        else
+            crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                               data.size(), nullptr, 0);
         verified = crypto_sign_verify_detached(signature, hash.data(), hash.size(), pk);
     } else {
         verified = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()),

@@ -42,12 +42,17 @@ void ProgressTracker::on_chunk(std::size_t length, std::optional<std::uint64_t> 
     speed_ = speed_ ? 0.3 * rate + 0.7 * *speed_ : rate;
     last_emit_ = now;
     downloaded_at_last_emit_ = downloaded_;
-    UpdateProgress p{.version = version_, .downloaded = downloaded_, .total = total,
+    UpdateProgress p{.version = version_,
+                     .downloaded = downloaded_,
+                     .total = total,
                      .bytes_per_second = saturating_u64(*speed_)};
     if (total) {
-        if (downloaded_ >= *total) p.percent = 100;
-        else if (downloaded_ <= std::numeric_limits<std::uint64_t>::max() / 100) p.percent = downloaded_ * 100 / *total;
-        else p.percent = static_cast<std::uint64_t>(static_cast<long double>(downloaded_) * 100 / *total);
+        if (downloaded_ >= *total)
+            p.percent = 100;
+        else if (downloaded_ <= std::numeric_limits<std::uint64_t>::max() / 100)
+            p.percent = downloaded_ * 100 / *total;
+        else
+            p.percent = static_cast<std::uint64_t>(static_cast<long double>(downloaded_) * 100 / *total);
     }
     if (emit_) emit_(p);
 }

@@ -3,10 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace corvane::updater {
 
@@ -24,7 +23,7 @@ nlohmann::json to_json(const UpdateProgress& progress);
 
 // Progress of one download attempt: emits at most every 0.5 s, and when a known total is reached.
 class ProgressTracker {
-public:
+  public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Emit = std::function<void(const UpdateProgress&)>;
 
@@ -33,7 +32,7 @@ public:
     // total: the attempt's Content-Length, nullopt when unknown; 0 counts as unknown.
     void on_chunk(std::size_t length, std::optional<std::uint64_t> total);
 
-private:
+  private:
     std::string version_;
     Emit emit_;
     Clock clock_;

@@ -1,9 +1,10 @@
 #include "updater/semver.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
-
-#include <fmt/format.h>
+#include <tuple>
 
 namespace corvane::updater {
 namespace {
@@ -36,7 +37,8 @@ std::expected<std::vector<std::string>, std::string> parse_identifiers(std::stri
         auto dot = text.find('.', start);
         auto id = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         const char* what = pre ? "pre-release" : "build metadata";
-        if (!identifier_chars(id)) return std::unexpected(fmt::format("invalid {} identifier `{}`", what, id));
+        if (!identifier_chars(id))
+            return std::unexpected(fmt::format("invalid {} identifier `{}`", what, id));
         if (pre && all_digits(id) && id.size() > 1 && id[0] == '0')
             return std::unexpected(fmt::format("invalid leading zero in pre-release identifier `{}`", id));
         out.emplace_back(id);
@@ -84,19 +86,14 @@ std::expected<Version, std::string> parse_version(std::string_view text) {
     while (!text.empty() && text.front() == 'v') text.remove_prefix(1);
     if (text.empty()) return std::unexpected(std::string("empty string, expected a semver version"));
     Version v;
-    auto plus = text.find('+');
-    if (plus != std::string_view::npos) {
-        auto build = parse_identifiers(text.substr(plus + 1), false);
-        if (!build) return std::unexpected(build.error());
-        v.build = std::move(*build);
-        text = text.substr(0, plus);
-    }
-    auto dash = text.find('-');
-    if (dash != std::string_view::npos) {
-        auto pre = parse_identifiers(text.substr(dash + 1), true);
-        if (!pre) return std::unexpected(pre.error());
-        v.pre = std::move(*pre);
-        text = text.substr(0, dash);
+    // Build metadata comes last and may itself hold "-", so it is cut off first.
+    for (auto [sep, pre, out] : {std::tuple{'+', false, &v.build}, std::tuple{'-', true, &v.pre}}) {
+        auto at = text.find(sep);
+        if (at == std::string_view::npos) continue;
+        auto ids = parse_identifiers(text.substr(at + 1), pre);
+        if (!ids) return std::unexpected(ids.error());
+        *out = std::move(*ids);
+        text = text.substr(0, at);
     }
     auto d1 = text.find('.');
     auto d2 = d1 == std::string_view::npos ? d1 : text.find('.', d1 + 1);

@@ -1,10 +1,9 @@
 #include "updater/updater.hpp"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "updater/installer.hpp"
 #include "updater/minisign.hpp"
@@ -35,9 +34,12 @@ std::expected<std::string, std::string> url_scheme(const std::string& url) {
 
 bool is_retryable_update_error(const UpdaterError& error) {
     switch (error.kind) {
-        case UpdaterError::Kind::http: return true;
-        case UpdaterError::Kind::download_status: return error.text.find("status: 5") != std::string::npos;
-        case UpdaterError::Kind::other: return false;
+        case UpdaterError::Kind::http:
+            return true;
+        case UpdaterError::Kind::download_status:
+            return error.text.find("status: 5") != std::string::npos;
+        case UpdaterError::Kind::other:
+            return false;
     }
     return false;
 }
@@ -46,7 +48,8 @@ Updater::Updater(const UpdaterContext& context, std::string endpoint, Version cu
     : context_(context), endpoint_(std::move(endpoint)), current_(std::move(current)) {}
 
 std::expected<std::optional<UpdateInfo>, UpdaterError> Updater::check() const {
-    auto response = http_get(endpoint_, "application/json", context_.transport, context_.transport.max_manifest_bytes);
+    auto response =
+        http_get(endpoint_, "application/json", context_.transport, context_.transport.max_manifest_bytes);
     if (!response) return std::unexpected(from_http(std::move(response.error())));
     if (response->status == 204) return std::optional<UpdateInfo>{};
     if (response->status < 200 || response->status > 299)
@@ -59,24 +62,28 @@ std::expected<std::optional<UpdateInfo>, UpdaterError> Updater::check() const {
 
 std::expected<std::string, UpdaterError> Updater::download(const UpdateInfo& update,
                                                            const ChunkCallback& on_chunk) const {
+    PackageBuffer buffer(signature_is_prehashed(update.signature));
     auto response = http_get(update.url, "application/octet-stream", context_.transport,
-                             context_.transport.max_package_bytes, on_chunk);
+                             context_.transport.max_package_bytes, on_chunk, &buffer);
     if (!response) return std::unexpected(from_http(std::move(response.error())));
     if (response->status < 200 || response->status > 299)
         return std::unexpected(UpdaterError{UpdaterError::Kind::download_status,
                                             fmt::format("`Download request failed with status: {} {}`",
                                                         response->status, reason_phrase(response->status))});
-    if (auto verified = verify_minisign(context_.settings.public_key, update.signature, response->body); !verified)
+    std::string package = buffer.take();
+    const auto& digest = buffer.digest();
+    if (auto verified = verify_minisign(context_.settings.public_key, update.signature, package,
+                                        digest ? &*digest : nullptr);
+        !verified)
         return std::unexpected(UpdaterError{UpdaterError::Kind::other, std::move(verified.error())});
-    return std::move(response->body);
+    return package;
 }
 
 std::expected<void, std::string> Updater::install(std::string_view verified_bytes) const {
     return install_package(verified_bytes, InstallSteps{.installer_args = context_.settings.installer_args,
                                                         .base_dir = context_.download_dir,
                                                         .before_exit = context_.before_exit,
-                                                        .exit = context_.exit,
-                                                        .print_err = context_.print_err});
+                                                        .exit = context_.exit});
 }
 
 std::expected<Updater, std::string> build_updater(const UpdaterContext& context, std::string_view channel) {
@@ -85,8 +92,8 @@ std::expected<Updater, std::string> build_updater(const UpdaterContext& context,
     auto scheme = url_scheme(endpoint);
     if (!scheme) return std::unexpected(fmt::format("Invalid updater endpoint: {}", scheme.error()));
     if (*scheme != "https")
-        return std::unexpected(fmt::format("Failed to set updater endpoints: the endpoint `{}` does not use https",
-                                           endpoint));
+        return std::unexpected(
+            fmt::format("Failed to set updater endpoints: the endpoint `{}` does not use https", endpoint));
     auto current = parse_version(context.current_version);
     if (!current)
         return std::unexpected(fmt::format("Failed to build updater: invalid application version `{}`: {}",

@@ -4,12 +4,11 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/update_state.hpp"
 #include "updater/http_client.hpp"
@@ -54,16 +53,17 @@ bool is_retryable_update_error(const UpdaterError& error);
 
 // An updater for one channel; made afresh for every check and every install.
 class Updater {
-public:
+  public:
     Updater(const UpdaterContext& context, std::string endpoint, Version current);
 
     const std::string& endpoint() const { return endpoint_; }
     std::expected<std::optional<UpdateInfo>, UpdaterError> check() const;
     // Returns the package only after its signature verified.
-    std::expected<std::string, UpdaterError> download(const UpdateInfo& update, const ChunkCallback& on_chunk) const;
+    std::expected<std::string, UpdaterError> download(const UpdateInfo& update,
+                                                      const ChunkCallback& on_chunk) const;
     std::expected<void, std::string> install(std::string_view verified_bytes) const;
 
-private:
+  private:
     const UpdaterContext& context_;
     std::string endpoint_;
     Version current_;

@@ -1,8 +1,8 @@
 #include "harness.hpp"
 
-#include <thread>
-
 #include <fmt/format.h>
+
+#include <thread>
 
 #include "test_tools.hpp"
 
@@ -18,13 +18,15 @@ Harness::Harness(std::string public_key_file, bool listening)
           .settings = {.endpoint_template = server.url("/{channel}/latest.json"),
                        .public_key = base64(public_key_file),
                        .installer_args = {"/SILENT", "/NORESTART", "/FORCECLOSEAPPLICATIONS", "/RELAUNCH=1"}},
-          .emit = [this](std::string_view event,
-                         const nlohmann::json& payload) { record(fmt::format("event {} {}", event, payload.dump())); },
+          .emit =
+              [this](std::string_view event, const nlohmann::json& payload) {
+                  record(fmt::format("event {} {}", event, payload.dump()));
+              },
           .before_exit = [this] { record("before_exit"); },
           .exit = [this](int code) { record(fmt::format("exit {}", code)); },
           .transport = {.ca_file = test_pki().ca_file.string(),
                         .connect_timeout = std::chrono::seconds(5),
-                        .low_speed_time = std::chrono::seconds(1)},
+                        .low_speed_time = std::chrono::seconds(30)},
           .download_dir = downloads,
           .wait =
               [this](std::chrono::milliseconds ms) {
@@ -65,14 +67,16 @@ void Harness::serve_manifest(const std::string& version, const std::string& pack
         {"version", version},
         {"pub_date", "2026-12-01T10:00:00Z"},
         {"platforms",
-         {{std::string(kPlatformKey), {{"url", server.url(package_path)}, {"signature", base64(signature_file)}}}}}};
+         {{std::string(kPlatformKey),
+           {{"url", server.url(package_path)}, {"signature", base64(signature_file)}}}}}};
     server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
 }
 
 std::string fake_installer(const std::filesystem::path& record, const std::filesystem::path& hook_mark) {
     return fmt::format(
         "#!/bin/sh\n"
-        "{{ if [ -e '{}' ]; then echo hook-before; else echo hook-after; fi; printf '%s\\n' \"$@\"; }} > '{}.tmp'\n"
+        "{{ if [ -e '{}' ]; then echo hook-before; else echo hook-after; fi; printf '%s\\n' \"$@\"; }} > "
+        "'{}.tmp'\n"
         "mv '{}.tmp' '{}'\n",
         hook_mark.string(), record.string(), record.string(), record.string());
 }

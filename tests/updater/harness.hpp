@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "release_server.hpp"
 #include "updater/updater.hpp"
@@ -16,7 +15,7 @@ namespace corvane::updater::testing {
 
 // An updater wired to a local release server, with everything it prints, emits and calls recorded in order.
 class Harness {
-public:
+  public:
     explicit Harness(std::string public_key_file, bool listening = true);
 
     ReleaseServer server;
@@ -34,7 +33,7 @@ public:
     void serve_manifest(const std::string& version, const std::string& package_path,
                         const std::string& signature_file);
 
-private:
+  private:
     void record(std::string entry);
     mutable std::mutex mutex_;
     std::vector<std::string> log_;

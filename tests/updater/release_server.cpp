@@ -1,12 +1,11 @@
 #include "release_server.hpp"
 
+#include <fmt/format.h>
+
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <cstdlib>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "test_tools.hpp"
 
@@ -27,10 +26,11 @@ const TestPki& test_pki() {
         auto csr = (p.dir / "server.csr").string();
         auto ext = p.dir / "ext.cnf";
         write_file(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
-        run_tool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                  "-keyout", ca_key, "-out", p.ca_file.string(), "-days", "2", "-subj", "/CN=Corvane Test CA"});
-        run_tool({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                  p.key_file.string(), "-out", csr, "-subj", "/CN=127.0.0.1"});
+        run_tool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                  "-nodes", "-keyout", ca_key, "-out", p.ca_file.string(), "-days", "2", "-subj",
+                  "/CN=Corvane Test CA"});
+        run_tool({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                  "-keyout", p.key_file.string(), "-out", csr, "-subj", "/CN=127.0.0.1"});
         run_tool({"openssl", "x509", "-req", "-in", csr, "-CA", p.ca_file.string(), "-CAkey", ca_key,
                   "-CAcreateserial", "-out", p.cert_file.string(), "-days", "2", "-extfile", ext.string()});
         return p;
@@ -65,7 +65,9 @@ ReleaseServer::~ReleaseServer() {
     for (auto& t : threads) t.join();
 }
 
-std::string ReleaseServer::url(std::string_view path) const { return fmt::format("https://127.0.0.1:{}{}", port_, path); }
+std::string ReleaseServer::url(std::string_view path) const {
+    return fmt::format("https://127.0.0.1:{}{}", port_, path);
+}
 
 void ReleaseServer::listen() {
     acceptor_.listen();
@@ -131,6 +133,7 @@ void ReleaseServer::serve(tcp::socket socket) {
             std::size_t n = std::min(r.chunk, limit - sent);
             asio::write(stream, asio::buffer(r.body.data() + sent, n));
             sent += n;
+            if (r.chunk_delay.count() > 0) std::this_thread::sleep_for(r.chunk_delay);
         }
         if (r.stall_after) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));

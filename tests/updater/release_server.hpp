@@ -1,9 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
-
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +35,7 @@ struct Reply {
     std::optional<std::size_t> stop_after;   // close after this many body bytes
     std::optional<std::size_t> stall_after;  // send this many body bytes, then go silent
     std::size_t chunk = 64 * 1024;
+    std::chrono::milliseconds chunk_delay{0};  // pause after each chunk
 };
 
 struct SeenRequest {
@@ -45,7 +45,7 @@ struct SeenRequest {
 };
 
 class ReleaseServer {
-public:
+  public:
     // listening=false binds the port but refuses connections until listen() is called.
     explicit ReleaseServer(bool listening = true);
     ~ReleaseServer();
@@ -57,7 +57,7 @@ public:
     void script(const std::string& path, std::vector<Reply> replies);
     std::vector<SeenRequest> requests() const;
 
-private:
+  private:
     void accept_next();
     void serve(boost::asio::ip::tcp::socket socket);
     Reply next_reply(const std::string& path);
