@@ -63,7 +63,8 @@ void AudioHub::stop() {
 }
 
 void AudioHub::send_binary(const std::string& bytes) {
-  for (const auto& p : peers_) p->send_binary(bytes);
+  std::vector<std::shared_ptr<Peer>> copy(peers_.begin(), peers_.end());  // a peer may close while we walk
+  for (const auto& p : copy) p->send_binary(bytes);
 }
 
 void AudioHub::pump() {
@@ -78,7 +79,8 @@ void AudioHub::pump() {
     } else if (auto* g = std::get_if<Gap>(&item)) {
       wait_ms = g->ms;
     } else if (auto* t = std::get_if<Text>(&item)) {
-      for (const auto& p : peers_) p->send_text(t->text);
+      std::vector<std::shared_ptr<Peer>> copy(peers_.begin(), peers_.end());
+      for (const auto& p : copy) p->send_text(t->text);
     } else {
       std::get<std::function<void()>>(item)();
     }

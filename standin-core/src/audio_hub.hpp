@@ -33,6 +33,7 @@ class AudioHub {
   void then(std::function<void()> done);
   // Drops what has not gone out yet; pending `then` steps still run.
   void stop();
+  bool idle() const { return queue_.empty() && !running_; }
 
  private:
   struct Gap { int ms; };

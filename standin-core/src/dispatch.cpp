@@ -98,6 +98,10 @@ Response route(Ctx& ctx, Req& req) {
   } catch (const json::exception& e) {
     // A body of the wrong shape reaches a handler as a type error of the JSON library.
     return error_response(ctx, 422, json::array({{{"loc", json::array({"body"})}, {"msg", e.what()}, {"type", "value_error"}}}));
+  } catch (const std::exception& e) {
+    // One bad request must not take the whole core down.
+    log_error(fmt::format("{} {} failed: {}", req.method, req.path, e.what()));
+    return error_response(ctx, 500, "Internal error");
   }
 }
 

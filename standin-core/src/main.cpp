@@ -1,6 +1,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/core.h>
@@ -57,6 +58,8 @@ void listen_and_walk(Ctx& ctx, const std::vector<Phase>& phases) {
 int main(int argc, char** argv) {
   // Line by line through the native side's pipe, so the last lines survive a crash.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // A reader that went away must not kill us mid-answer; writes then just fail.
+  std::signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = parse_options(args, process_env);
@@ -123,6 +126,13 @@ int main(int argc, char** argv) {
   } else {
     listen_and_walk(ctx, phases);
   }
-  io.run();
-  return 0;
+  for (;;) {
+    try {
+      io.run();
+      return 0;
+    } catch (const std::exception& e) {
+      // A timer step that met a record of an unexpected shape; the core carries on.
+      log_error(std::string("unexpected error: ") + e.what());
+    }
+  }
 }

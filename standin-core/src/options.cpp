@@ -53,6 +53,21 @@ Knob int_knob(const char* name, int Options::*field, int min_value = 0) {
           }};
 }
 
+Knob text_knob(const char* name, std::string Options::*field) {
+  return {name, Arity::required, [field](Options& o, const std::string& v) -> std::optional<std::string> {
+            o.*field = v;
+            return std::nullopt;
+          }};
+}
+
+std::optional<int> to_exit_code(const std::string& text) {
+  auto n = to_int(text);
+  if (!n || *n < 0 || *n > 255) return std::nullopt;
+  return n;
+}
+
+constexpr const char* kBadExitCode = "expects an exit code from 0 to 255";
+
 Knob bool_knob(const char* name, bool Options::*field) {
   return {name, Arity::optional, [field](Options& o, const std::string& v) -> std::optional<std::string> {
             auto b = to_bool(v);
@@ -78,23 +93,17 @@ std::optional<std::string> add_fail(Options& o, const std::string& v) {
 
 const std::vector<Knob>& knobs() {
   static const std::vector<Knob> table = {
-      {"host", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         o.host = v;
-         return std::nullopt;
-       }},
+      text_knob("host", &Options::host),
       {"port", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
          auto n = to_int(v);
          if (!n || *n < 0 || *n > 65535) return "expects a port from 0 to 65535";
          o.port = *n;
          return std::nullopt;
        }},
-      {"bind", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         o.bind = v;
-         return std::nullopt;
-       }},
+      text_knob("bind", &Options::bind),
       {"crash-on-start", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         auto n = to_int(v);
-         if (!n || *n < 0 || *n > 255) return "expects an exit code from 0 to 255";
+         auto n = to_exit_code(v);
+         if (!n) return kBadExitCode;
          o.crash_on_start = *n;
          return std::nullopt;
        }},
@@ -104,16 +113,13 @@ const std::vector<Knob>& knobs() {
          if (parts.empty() || parts.size() > 2) return "expects STATE[:CODE]";
          o.crash_at_state = parts[0];
          if (parts.size() == 2) {
-           auto n = to_int(parts[1]);
-           if (!n || *n < 0 || *n > 255) return "expects an exit code from 0 to 255";
+           auto n = to_exit_code(parts[1]);
+           if (!n) return kBadExitCode;
            o.crash_at_code = *n;
          }
          return std::nullopt;
        }},
-      {"timeline", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         o.timeline = v;
-         return std::nullopt;
-       }},
+      text_knob("timeline", &Options::timeline),
       {"never-ready", Arity::optional, [](Options& o, const std::string& v) -> std::optional<std::string> {
          auto b = to_bool(v);
          if (b) o.never_ready = *b ? "loading_config" : "";
@@ -135,8 +141,8 @@ const std::vector<Knob>& knobs() {
          return std::nullopt;
        }},
       {"exit-code", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         auto n = to_int(v);
-         if (!n || *n < 0 || *n > 255) return "expects an exit code from 0 to 255";
+         auto n = to_exit_code(v);
+         if (!n) return kBadExitCode;
          o.exit_code = *n;
          return std::nullopt;
        }},
@@ -163,10 +169,7 @@ const std::vector<Knob>& knobs() {
       bool_knob("color", &Options::color),
       bool_knob("invalid-utf8", &Options::invalid_utf8),
       bool_knob("skill-events", &Options::skill_events),
-      {"fixture", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
-         o.fixture = v;
-         return std::nullopt;
-       }},
+      text_knob("fixture", &Options::fixture),
       {"allow-origins", Arity::required, [](Options& o, const std::string& v) -> std::optional<std::string> {
          for (auto& origin : split(v, ',')) o.allow_origins.push_back(origin);
          return std::nullopt;

@@ -186,6 +186,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     r.body = req.body();
     r.peer = peer_;
+    parse_target(r);
     return r;
   }
 

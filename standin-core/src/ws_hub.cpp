@@ -10,7 +10,9 @@ std::string dump_json(const nlohmann::json& value) {
 
 void WsHub::broadcast(const nlohmann::json& message) {
   std::string text = dump_json(message);
-  for (const auto& peer : peers_) peer->send_text(text);
+  // A peer that overflows closes and leaves the set while we walk it.
+  std::vector<std::shared_ptr<Peer>> copy(peers_.begin(), peers_.end());
+  for (const auto& peer : copy) peer->send_text(text);
 }
 
 void WsHub::send_to(const std::shared_ptr<Peer>& peer, const nlohmann::json& message) { peer->send_text(dump_json(message)); }

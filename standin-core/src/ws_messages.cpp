@@ -39,7 +39,8 @@ void save_secret(Ctx& ctx, const json& msg) {
 
 }  // namespace
 
-void handle_ui_message(Ctx& ctx, const std::shared_ptr<Peer>& from, const std::string& text) {
+namespace {
+void dispatch_ui_message(Ctx& ctx, const std::shared_ptr<Peer>& from, const std::string& text) {
   json msg = json::parse(text, nullptr, false);
   if (msg.is_discarded() || !msg.is_object() || !msg.contains("command") || !msg["command"].is_string()) {
     log_warn("ws in: not a command message, ignored");
@@ -73,6 +74,17 @@ void handle_ui_message(Ctx& ctx, const std::shared_ptr<Peer>& from, const std::s
     stop_recording(ctx, msg);
   } else {
     log_warn("ws in: unknown command " + command + ", ignored");
+  }
+}
+
+}  // namespace
+
+void handle_ui_message(Ctx& ctx, const std::shared_ptr<Peer>& from, const std::string& text) {
+  try {
+    dispatch_ui_message(ctx, from, text);
+  } catch (const std::exception& e) {
+    // A message of the wrong shape is dropped; the connection stays open.
+    log_warn(std::string("ws in: message of the wrong shape ignored: ") + e.what());
   }
 }
 
