@@ -14,6 +14,7 @@
 #include "framework/core/bridge.hpp"
 #include "framework/core/origin.hpp"
 #include "framework/core/runtime.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/user_dirs.hpp"
 
@@ -68,7 +69,7 @@ void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& 
 [[noreturn]] void restart_process(const std::vector<std::string>& args) {
     std::fflush(nullptr);
     // Nothing of this process (the asset server's socket, pipes) may outlive it in the new image.
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    platform::keep_open_descriptors_from_children();
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -1,5 +1,7 @@
 #include "lib/localhost_plugin.hpp"
 
+#include "platform/descriptors.hpp"
+
 namespace corvane {
 
 std::expected<void, std::string> Localhost::setup(const fw::AppHandle& app) {
@@ -12,6 +14,9 @@ std::expected<void, std::string> Localhost::setup(const fw::AppHandle& app) {
         server_ = std::move(*server);
     else
         bind_error_ = server.error();
+    // The server's sockets are opened inheritable; the web engine's processes and the core must
+    // not keep the LAN-facing port open (or bound after this process has gone).
+    platform::keep_open_descriptors_from_children();
     return {};
 }
 

@@ -114,6 +114,26 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
     EXPECT_EQ(app_->wait(30s), 0);
 }
 
+TEST_F(DrivenApp, ClosingTheWindowStopsARunningCoreFirst) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    const auto core_port = free_port();
+    const std::string ping = "http://127.0.0.1:" + std::to_string(core_port) + "/ping";
+    auto spawned =
+        driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('spawn_core', {port: )" +
+                           std::to_string(core_port) + R"(}).then(done, e => done('failed: ' + e));)");
+    ASSERT_EQ(spawned, nlohmann::json(nullptr));
+    ASSERT_TRUE(wait_until([&] { return http_request("GET", ping).has_value(); }, 20s));
+    auto status = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('core_exit_status').then(done, e => done('failed: ' + e));)");
+    EXPECT_EQ(status, nlohmann::json(nullptr));
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << read_file(home_.root() / "app.err");
+    EXPECT_FALSE(http_request("GET", ping)) << "the core outlived the application";
+}
+
 TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
     PortHolder holder(kAssetPort);
     if (!holder.held()) GTEST_SKIP() << "port 5173 is in use";

@@ -183,28 +183,32 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) 
 
 }  // namespace
 
-std::optional<nlohmann::json> WebDriver::request(const std::string& method, const std::string& path,
-                                                 const nlohmann::json& body) {
+std::optional<HttpAnswer> http_request(const std::string& method, const std::string& url,
+                                       const std::string& body) {
     CURL* curl = curl_easy_init();
-    std::string answer;
-    const std::string url = base_ + path;
-    const std::string payload = body.is_null() ? "" : body.dump();
+    HttpAnswer answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    if (method == "POST") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
+    if (method == "POST") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
     const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    if (result != CURLE_OK || status != 200) return std::nullopt;
-    auto json = nlohmann::json::parse(answer, nullptr, false);
+    if (result != CURLE_OK) return std::nullopt;
+    return answer;
+}
+
+std::optional<nlohmann::json> WebDriver::request(const std::string& method, const std::string& path,
+                                                 const nlohmann::json& body) {
+    auto answer = http_request(method, base_ + path, body.is_null() ? "" : body.dump());
+    if (!answer || answer->status != 200) return std::nullopt;
+    auto json = nlohmann::json::parse(answer->body, nullptr, false);
     if (!json.is_object() || !json.contains("value")) return std::nullopt;
     return json["value"];
 }

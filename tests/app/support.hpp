@@ -79,6 +79,14 @@ class HelloServer {
 
 fs::path bin_dir();  // where the application and the test programs were built
 
+struct HttpAnswer {
+    long status = 0;
+    std::string body;
+};
+// One request over loopback; nothing when no answer came.
+std::optional<HttpAnswer> http_request(const std::string& method, const std::string& url,
+                                       const std::string& body = "");
+
 // The W3C WebDriver protocol over loopback, enough to drive one session.
 class WebDriver {
   public:
