@@ -60,6 +60,12 @@ std::string script_pattern(const std::string& origin) {
     return origin.substr(0, scheme_end) + "://" + host + "/*";
 }
 
+// Answers and events go only to a page the bridge serves: the page of a bridge window while it
+// comes from an origin of the capability.
+bool page_may_hear(const AppInner& inner, Window& window) {
+    return window.has_bridge() && inner.context.capability.covers_origin(origin_of(window.url()));
+}
+
 void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& handler,
                        const RunEvent& event) {
     for (Plugin* plugin : inner.plugin_views) plugin->on_run_event(app, event);
@@ -112,7 +118,7 @@ void AppHandle::emit(const std::string& event, const Json& payload) const {
     platform::post_to_main([inner = inner_, event, payload] {
         const std::string script = event_script(event, payload);
         for (const auto& [label, window] : inner->windows)
-            if (window->has_bridge()) window->eval(script);
+            if (page_may_hear(*inner, *window)) window->eval(script);
         std::vector<std::function<void(const Json&)>> handlers;
         {
             std::lock_guard lock(inner->listeners_mutex);
@@ -172,10 +178,12 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
             const auto generation = window->generation();
             Invocation invocation(
                 std::move(call->command), std::move(call->body),
-                [weak, id = call->id, generation](bool ok, Json value) {
-                    platform::post_to_main([weak, id, generation, ok, value = std::move(value)] {
+                [weak, weak_inner, id = call->id, generation](bool ok, Json value) {
+                    platform::post_to_main([weak, weak_inner, id, generation, ok, value = std::move(value)] {
                         auto window = weak.lock();
-                        if (window && window->generation() == generation)
+                        auto inner = weak_inner.lock();
+                        if (window && inner && window->generation() == generation &&
+                            page_may_hear(*inner, *window))
                             window->eval(answer_script(id, ok, value));
                     });
                 });

@@ -134,6 +134,26 @@ TEST_F(DrivenApp, ClosingTheWindowStopsARunningCoreFirst) {
     EXPECT_FALSE(http_request("GET", ping)) << "the core outlived the application";
 }
 
+TEST_F(DrivenApp, ASecondStartsDeepLinkReachesThePageOfTheFirst) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    driver_->run(R"(window.__links = [];
+        window.__CORVANE_BRIDGE__.listen('deep-link://new-url', e => window.__links.push(e.payload));)");
+    Child later({(bin_dir() / "CorvaneIX").string(), "corvane://auth/callback#code=1|2"}, home_.environment(),
+                home_.root() / "later.out", home_.root() / "later.err");
+    EXPECT_EQ(later.wait(15s), 0);
+    nlohmann::json links;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            links = driver_->run("return window.__links;").value_or(nullptr);
+            return links.is_array() && !links.empty();
+        },
+        10s));
+    EXPECT_EQ(links, nlohmann::json::parse(R"([["corvane://auth/callback#code=1|2"]])"));
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0);
+}
+
 TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
     PortHolder holder(kAssetPort);
     if (!holder.held()) GTEST_SKIP() << "port 5173 is in use";
