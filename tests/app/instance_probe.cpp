@@ -1,6 +1,7 @@
 // A first instance for the single-instance tests: the program's own second-start handling on the
 // framework's single-instance and deep-link plugins, reporting on its standard output what the
-// page would see ("event <payload>") and when the main window takes the focus ("focus").
+// page would see ("event <payload>"), when the main window takes the focus ("focus") and when the
+// loop has ended ("exit"). With "--restart" it asks for one restart once it runs.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
     using namespace corvane;
     auto context = parse_packaged_config(packaged_config_text());
     if (!context) return 2;
+    std::vector<std::string> args(argv, argv + argc);
+    const bool restart = std::erase(args, "--restart") > 0;
     fw::Builder builder;
-    builder.options({.args = std::vector<std::string>(argv, argv + argc)});
+    builder.options({.args = args});
     builder.plugin(fw::plugins::single_instance(on_second_instance)).plugin(fw::plugins::deep_link());
-    builder.setup([](const fw::AppHandle& app) -> std::expected<void, std::string> {
+    builder.setup([restart](const fw::AppHandle& app) -> std::expected<void, std::string> {
         app.listen("deep-link://new-url", [](const fw::Json& payload) { say("event " + payload.dump()); });
         auto window = app.create_window(
             {.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
@@ -52,9 +55,12 @@ int main(int argc, char** argv) {
         g_signal_connect(GTK_WIDGET((*window)->native_window()), "focus-in-event", G_CALLBACK(on_focus),
                          nullptr);
         say("first");
+        if (restart) app.request_restart();
         return {};
     });
     auto app = builder.build(std::move(*context));
     if (!app) return 3;
-    return app->run({});
+    return app->run([](const fw::AppHandle&, const fw::RunEvent& event) {
+        if (event.kind == fw::RunEventKind::Exit) say("exit");
+    });
 }

@@ -23,9 +23,10 @@ class SingleInstance : public ::testing::Test {
         start_probe();
     }
 
-    void start_probe() {
-        probe_.emplace(std::vector<std::string>{(bin_dir() / "instance_probe").string()}, home_.environment(),
-                       home_.root() / "probe.out", home_.root() / "probe.err");
+    void start_probe(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv = {(bin_dir() / "instance_probe").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        probe_.emplace(argv, home_.environment(), home_.root() / "probe.out", home_.root() / "probe.err");
         ASSERT_TRUE(wait_until([&] { return probe_output().find("first\n") != std::string::npos; }, 20s))
             << read_file(home_.root() / "probe.err");
         // Let the window settle and hand its focus to the decoy first.
@@ -82,6 +83,19 @@ TEST_F(SingleInstance, AfterTheFirstIsKilledTheNextStartIsFirst) {
     ASSERT_TRUE(probe_->wait(5s));
     start_probe();
     EXPECT_NE(probe_output().find("first\n"), std::string::npos);
+}
+
+TEST_F(SingleInstance, ARestartEndsTheLoopAndStartsAFirstInstanceAgain) {
+    probe_->kill(SIGKILL);
+    ASSERT_TRUE(probe_->wait(5s));
+    start_probe({"--restart"});
+    ASSERT_TRUE(wait_until([&] { return count(probe_output(), "first\n") == 2; }, 20s)) << probe_output();
+    EXPECT_TRUE(probe_output().starts_with("first\nexit\nfirst\n")) << probe_output();
+    // The restarted image holds the lock and the socket again: a later start is handed to it.
+    ASSERT_EQ(later_start({"corvane://after-restart"}), 0);
+    EXPECT_TRUE(
+        wait_until([&] { return count(probe_output(), "event [\"corvane://after-restart\"]") == 1; }, 10s))
+        << probe_output();
 }
 
 }  // namespace
