@@ -33,7 +33,7 @@ function copyFonts() {
 copyFonts();
 
 export default defineConfig({
-	plugins: [tailwindcss(), sveltekit()],
+	plugins: [(await import('./scripts/vite-messages.mjs')).messagesPlugin(), tailwindcss(), sveltekit()],
 	server: { port: 5173, strictPort: true },
 	test: {
 		environment: 'jsdom',

@@ -1,0 +1,3 @@
+export { baseLocale, cookieName, getLocale, isLocale, locales, setLocale, syncLocale } from './runtime';
+export type { Locale } from './runtime';
+export { m, messages } from './messages';
