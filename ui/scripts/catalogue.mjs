@@ -139,3 +139,13 @@ export function usedKeys(root = uiDir) {
 	}
 	return found;
 }
+
+/** Every problem of the catalogue: all locales, and keys the UI uses that the list lacks. */
+export function catalogueProblems(only = locales) {
+	const keys = loadKeys();
+	const problems = only.flatMap((locale) => checkLocale(locale, { keys }));
+	if (only === locales) {
+		for (const [key, file] of usedKeys()) if (!(key in keys)) problems.push(`ui: ${file} uses ${key}, which is not in keys.json`);
+	}
+	return problems;
+}

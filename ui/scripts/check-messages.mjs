@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Checks the catalogue: node scripts/check-messages.mjs [locale ...]; exit code 1 on any problem.
-import { checkLocale, loadKeys, locales, usedKeys } from './catalogue.mjs';
+import { catalogueProblems, locales } from './catalogue.mjs';
 
 const wanted = process.argv.slice(2);
 const unknown = wanted.filter((l) => !locales.includes(l));
@@ -8,12 +8,7 @@ if (unknown.length) {
 	console.error(`unknown locale ${unknown.join(', ')}; expected one of: ${locales.join(', ')}`);
 	process.exit(2);
 }
-const problems = [];
-for (const locale of wanted.length ? wanted : locales) problems.push(...checkLocale(locale));
-if (!wanted.length) {
-	const keys = loadKeys();
-	for (const [key, file] of usedKeys()) if (!(key in keys)) problems.push(`ui: ${file} uses ${key}, which is not in keys.json`);
-}
+const problems = catalogueProblems(wanted.length ? wanted : locales);
 for (const p of problems) console.log(p);
 console.log(problems.length ? `${problems.length} problems` : 'catalogue complete');
 process.exit(problems.length ? 1 : 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Writes texts from the authoring tables (messages/tables/<locale>/*.txt) into messages/<locale>.json.
-// Table lines: "[prefix]" sets the key prefix for the lines below; "suffix = text"; "\n" in a text is a line break.
+// Table lines: "[prefix]" sets the key prefix for the lines below; "suffix = text" (an empty suffix names the prefix
+// itself); "\n" in a text is a line break.
 // Entries of the JSON file that no table names are kept, so texts edited in the JSON stay.
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -19,9 +20,10 @@ export function readTables(locale) {
 				if (!line.trim() || line.startsWith('#')) return;
 				const section = /^\[([a-z0-9_]*)\]\s*$/.exec(line);
 				if (section) return void (prefix = section[1]);
-				const entry = /^([a-z0-9_]+)\s*=\s?(.*)$/.exec(line);
+				const entry = /^([a-z0-9_]*)\s*=\s?(.*)$/.exec(line);
 				if (!entry) return void errors.push(`${name}:${i + 1}: not "key = text"`);
 				const key = prefix + entry[1];
+				if (!key) return void errors.push(`${name}:${i + 1}: no key`);
 				if (key in texts) errors.push(`${name}:${i + 1}: ${key} given twice`);
 				texts[key] = entry[2].replace(/\\n/g, '\n').trimEnd();
 			});

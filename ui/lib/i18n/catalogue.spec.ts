@@ -1,6 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-// @ts-expect-error plain ES module without type declarations
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { checkLocale, loadKeys, loadFixedEnglish, locales, usedKeys } from '../../scripts/catalogue.mjs';
 
 const keys = loadKeys() as Record<string, { params: string[]; html: boolean }>;
@@ -48,5 +50,22 @@ describe('catalogue check', () => {
 	it('holds English to the fixed texts', () => {
 		expect(run({ ...english, save: 'Store' }, 'en')).toEqual(['en: save: differs from the fixed text "Save"']);
 		expect(run(english, 'en')).toEqual([]);
+	});
+});
+
+describe('key scan', () => {
+	it('finds direct, bracket, imported, computed and data keys in modules that use the catalogue', () => {
+		const root = mkdtempSync(join(tmpdir(), 'keys-'));
+		try {
+			mkdirSync(join(root, 'routes'));
+			writeFileSync(join(root, 'routes', 'a.svelte'), "<script>import { m } from '$lib/i18n';</script>{m.cancel()} {m['save']()} {data.m.other()}");
+			writeFileSync(join(root, 'b.ts'), "import { legal_revision, close as shut } from '$lib/i18n/messages';");
+			writeFileSync(join(root, 'c.ts'), "import { messages } from '$lib/i18n';\nconst t = messages['mouse_button_' + b];\nconst cmds = [{ description: 'slash_cmd_clear' }];");
+			writeFileSync(join(root, 'd.ts'), 'const m = Math; m.max(1, 2);');
+			const found = [...(usedKeys(root) as Map<string, string>).keys()].sort();
+			expect(found).toEqual(['cancel', 'close', 'legal_revision', 'mouse_button_left', 'mouse_button_middle', 'mouse_button_none', 'mouse_button_right', 'save', 'slash_cmd_clear']);
+		} finally {
+			rmSync(root, { recursive: true, force: true });
+		}
 	});
 });
