@@ -1,6 +1,7 @@
 import { createClient, type Session, type SupabaseClient, type UserIdentity } from '@supabase/supabase-js';
 import type { Writable } from 'svelte/store';
-import type { AccountRecord, WebApi } from '$lib/webapi';
+import type { AccountRecord } from '$lib/webapi/types';
+import type { WebApi } from '$lib/webapi/WebApi';
 import { authRedirectUrl, callbackParams, isCallbackDeepLink, isExpiredLinkError } from './callback';
 import { setCrashReportUser } from './crashReport';
 import { deviceName, readDeviceToken, removeDeviceToken, writeDeviceToken } from './deviceToken';
