@@ -66,6 +66,7 @@ Response do_control(Ctx& ctx, Req& req) {
   }
   if (path == "/__standin/pause") {
     ctx.paused_until = Clock::now() + std::chrono::milliseconds(body.value("ms", 1000));
+    ctx.pause_holds = body.value("hold", false);
     return Response::of(true);
   }
   if (path == "/__standin/exit") {

@@ -32,6 +32,7 @@ struct Ctx {
   OriginPolicy origins;
   std::vector<FailRule> fail_rules;
   Clock::time_point paused_until{};
+  bool pause_holds = false;  // held requests are answered when the pause ends; otherwise dropped
   int port = 0;
   std::function<void(int code)> exit_process;  // flushes, closes, exits
   bool shutting_down = false;

@@ -6,10 +6,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
 
 #include "dispatch.hpp"
-#include "ws_messages.hpp"
+#include "ws_session.hpp"
 
 namespace standin {
 namespace {
@@ -20,105 +19,6 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using BeastRequest = http::request<http::string_body>;
-
-class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
- public:
-  WsSession(tcp::socket socket, Ctx& ctx, bool audio) : ws_(std::move(socket)), ctx_(ctx), audio_(audio) {}
-
-  void run(BeastRequest req) {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
-      if (!ec) self->on_accept();
-    });
-  }
-
-  void send_text(std::string text) override { enqueue(std::move(text), false); }
-  void send_binary(std::string bytes) override { enqueue(std::move(bytes), true); }
-
-  void close(int code) override {
-    if (closed_) return;
-    closed_ = true;
-    unregister();
-    close_code_ = code;
-    if (!writing_) do_close();
-  }
-
- private:
-  static constexpr size_t kQueueLimit = 1000;
-
-  void on_accept() {
-    auto self = shared_from_this();
-    if (audio_) ctx_.audio.add(self);
-    else ctx_.ws.add(self);
-    if (!audio_ && ctx_.options.ws_drop_after_ms > 0) {
-      std::weak_ptr<WsSession> weak = self;
-      ctx_.after(ctx_.options.ws_drop_after_ms, [weak] {
-        if (auto s = weak.lock()) s->close(static_cast<int>(websocket::close_code::going_away));
-      });
-    }
-    read();
-  }
-
-  void read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->closed_ = true;
-        self->unregister();
-        return;
-      }
-      // Frames from audio clients are read and thrown away.
-      if (!self->audio_) handle_ui_message(self->ctx_, self, beast::buffers_to_string(self->buffer_.data()));
-      self->buffer_.consume(self->buffer_.size());
-      self->read();
-    });
-  }
-
-  void enqueue(std::string payload, bool binary) {
-    if (closed_) return;
-    if (queue_.size() >= kQueueLimit) {  // a client that reads nothing must not grow us without end
-      close(static_cast<int>(websocket::close_code::policy_error));
-      return;
-    }
-    queue_.emplace_back(std::move(payload), binary);
-    if (!writing_) write_next();
-  }
-
-  void write_next() {
-    writing_ = true;
-    ws_.binary(queue_.front().second);
-    ws_.async_write(asio::buffer(queue_.front().first), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->queue_.pop_front();
-      self->writing_ = false;
-      if (ec) {
-        self->closed_ = true;
-        self->unregister();
-        return;
-      }
-      if (self->closed_) self->do_close();
-      else if (!self->queue_.empty()) self->write_next();
-    });
-  }
-
-  void do_close() {
-    ws_.async_close(websocket::close_reason(static_cast<std::uint16_t>(close_code_)),
-                    [self = shared_from_this()](beast::error_code) {});
-  }
-
-  void unregister() {
-    auto self = shared_from_this();
-    if (audio_) ctx_.audio.remove(self);
-    else ctx_.ws.remove(self);
-  }
-
-  websocket::stream<beast::tcp_stream> ws_;
-  Ctx& ctx_;
-  bool audio_;
-  beast::flat_buffer buffer_;
-  std::deque<std::pair<std::string, bool>> queue_;
-  bool writing_ = false;
-  bool closed_ = false;
-  int close_code_ = 1000;
-};
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
@@ -155,6 +55,26 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     version_ = req.version();
     keep_alive_ = req.keep_alive();
     Req r = to_req(req);
+    bool control = r.path.starts_with("/__standin/");
+    if (!control && Clock::now() < ctx_.paused_until) {
+      if (!ctx_.pause_holds) {
+        // Paused like a core that went away: the connection drops without an answer.
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+        return;
+      }
+      timer_.expires_at(ctx_.paused_until);
+      timer_.async_wait([self = shared_from_this(), req = std::move(req)](beast::error_code e) mutable {
+        if (!e) self->route(std::move(req));
+      });
+      return;
+    }
+    route(std::move(req));
+  }
+
+  void route(BeastRequest req) {
+    Req r = to_req(req);
     if (websocket::is_upgrade(req) && (r.path == "/ws" || r.path == "/ws/audio")) {
       if (auto refusal = check_upgrade(ctx_, r)) {
         keep_alive_ = false;
@@ -162,14 +82,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return;
       }
       std::make_shared<WsSession>(stream_.release_socket(), ctx_, r.path == "/ws/audio")->run(std::move(req));
-      return;
-    }
-    bool control = r.path.starts_with("/__standin/");
-    if (!control && Clock::now() < ctx_.paused_until) {
-      timer_.expires_at(ctx_.paused_until);
-      timer_.async_wait([self = shared_from_this(), r = std::move(r)](beast::error_code e) mutable {
-        if (!e) self->handle(std::move(r));
-      });
       return;
     }
     handle(std::move(r));

@@ -122,6 +122,7 @@ std::optional<int> CoreProcess::wait_exit(std::chrono::milliseconds timeout) {
     pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (reader_.joinable()) reader_.join();  // the pipe has all the output once it reports its end
       return exit_code_;
     }
     std::this_thread::sleep_for(10ms);
@@ -158,7 +159,7 @@ HttpAnswer http(int port, const std::string& method, const std::string& target, 
   bhttp::response_parser<bhttp::string_body> parser;
   parser.body_limit(64ull * 1024 * 1024);
   bhttp::read(socket, buffer, parser, ec);
-  if (ec && ec != bhttp::error::end_of_stream) return {};
+  if (!parser.is_done()) return {};  // the connection ended without a whole answer
   auto res = parser.release();
   HttpAnswer answer;
   answer.status = static_cast<int>(res.result_int());

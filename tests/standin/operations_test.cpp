@@ -81,6 +81,11 @@ TEST(TestControl, EmitStateFailPauseAndWsClose) {
   EXPECT_EQ(get(core.port, "/settings").status, 200);
 
   post(core.port, "/__standin/pause", {{"ms", 400}});
+  EXPECT_EQ(get(core.port, "/ping").status, 0) << "dropped like a vanished core";
+  EXPECT_FALSE(WsClient(core.port, "/ws").open());
+  std::this_thread::sleep_for(450ms);
+  EXPECT_EQ(get(core.port, "/ping").status, 200);
+  post(core.port, "/__standin/pause", {{"ms", 400}, {"hold", true}});
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(get(core.port, "/ping").status, 200);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 350ms);

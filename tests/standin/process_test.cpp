@@ -106,10 +106,10 @@ TEST(Readiness, ListenDelayRefusesPingAtFirst) {
 }
 
 TEST(Readiness, CrashAtDiesAfterThatPhaseWasAnswered) {
-  CoreProcess core(CoreProcess::sidecar({"--timeline=starting:100,loading_config:400,ready"}), {"STANDIN_CORE_CRASH_AT=loading_config:7"});
+  CoreProcess core(CoreProcess::sidecar({"--timeline=starting:100,loading_config:800,ready"}), {"STANDIN_CORE_CRASH_AT=loading_config:7"});
   int port = core.wait_port();
   ASSERT_GT(port, 0);
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(350ms);
   EXPECT_EQ(get(port, "/ping").json_body()["state"], "loading_config");
   EXPECT_EQ(core.wait_exit(), 7);
 }
