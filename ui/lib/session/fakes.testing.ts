@@ -1,9 +1,7 @@
 // Test set-up shared by the session specs: the local fakes on free loopback ports and a service wired to them.
 import { writable } from 'svelte/store';
 import { WebApi } from '$lib/webapi/WebApi';
-// @ts-expect-error the fakes are plain node modules without type declarations
 import { startAuthFake } from '../../../fakes/auth.mjs';
-// @ts-expect-error as above
 import { startApiFake } from '../../../fakes/api.mjs';
 import { SessionService, type SessionServiceOptions } from './SessionService';
 

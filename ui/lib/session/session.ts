@@ -1,8 +1,11 @@
 import { publicConfig } from '$lib/config/public';
-import { WebSocketService } from '$lib/connection';
+import { get } from 'svelte/store';
+import { WebSocketService, type ClientSession } from '$lib/connection';
 import { m } from '$lib/i18n';
-import { invoke, isInsideShell, listen } from '$lib/native';
+import { MainService } from '$lib/core';
+import { isInsideShell, listen } from '$lib/native';
 import { hasAcceptedTerms, secrets, toastStore } from '$lib/stores';
+import { openExternal } from '$lib/utils/external';
 import { getWebApi, type AccountRecord } from '$lib/webapi';
 import { accountNameOf, SessionService, type SessionServiceOptions } from './SessionService';
 import { accountName, hasAccountRecord, signedIn, userAvatar } from './stores';
@@ -10,13 +13,9 @@ import { accountName, hasAccountRecord, signedIn, userAvatar } from './stores';
 let instance: SessionService | null = null;
 let overrides: Partial<SessionServiceOptions> = {};
 
-/** Wiring that is not known here (the core's machine-hash call); takes effect for the instance made next. */
+/** Replaces parts of the wiring (tests, other hosts); takes effect for the instance made next. */
 export function configureSession(options: Partial<SessionServiceOptions>): void {
 	overrides = { ...overrides, ...options };
-}
-
-export function openExternal(url: string): Promise<unknown> {
-	return invoke('open_external', { url });
 }
 
 function defaultOptions(): SessionServiceOptions {
@@ -26,6 +25,7 @@ function defaultOptions(): SessionServiceOptions {
 		webApi: getWebApi(),
 		supabaseUrl: config.supabaseUrl,
 		supabaseAnonKey: config.supabaseAnonKey,
+		machineHash: () => MainService.getMachineHash(),
 		insideShell: isInsideShell(),
 		openExternal,
 		listen,
@@ -84,3 +84,9 @@ export async function hasSession(): Promise<boolean> {
 	return (await getSessionService().currentSession()) !== null;
 }
 
+
+/** What the connection code needs to announce the account after client_ready. */
+export const clientSession: ClientSession = {
+	hasAccountRecord: () => get(hasAccountRecord),
+	accountName: () => get(accountName)
+};
