@@ -121,12 +121,7 @@ export class SessionService {
 	}
 
 	async signIn(provider: OAuthProvider | string): Promise<void> {
-		const { data, error } = await this.supabase.auth.signInWithOAuth({
-			provider: provider as OAuthProvider,
-			options: { redirectTo: this.redirectUrl, skipBrowserRedirect: true }
-		});
-		if (error) throw error;
-		await this.open(data.url);
+		await this.openProvider((options) => this.supabase.auth.signInWithOAuth({ provider: provider as OAuthProvider, options }));
 	}
 
 	async signInWithEmail(email: string): Promise<void> {
@@ -189,12 +184,7 @@ export class SessionService {
 	}
 
 	async linkIdentity(provider: OAuthProvider | string): Promise<void> {
-		const { data, error } = await this.supabase.auth.linkIdentity({
-			provider: provider as OAuthProvider,
-			options: { redirectTo: this.redirectUrl, skipBrowserRedirect: true }
-		});
-		if (error) throw error;
-		await this.open(data.url);
+		await this.openProvider((options) => this.supabase.auth.linkIdentity({ provider: provider as OAuthProvider, options }));
 	}
 
 	async unlinkIdentity(identity: UserIdentity): Promise<void> {
@@ -321,7 +311,16 @@ export class SessionService {
 		return (await this.currentSession())?.access_token ?? session.access_token;
 	}
 
-	private async open(url: string): Promise<void> {
+	/** Asks the service for a provider's address (the client must not navigate itself) and opens it. */
+	private async openProvider(
+		ask: (options: { redirectTo: string; skipBrowserRedirect: true }) => Promise<{
+			data: { url: string | null };
+			error: unknown;
+		}>
+	): Promise<void> {
+		const { data, error } = await ask({ redirectTo: this.redirectUrl, skipBrowserRedirect: true });
+		if (error) throw error;
+		const url = data.url ?? '';
 		if (this.options.insideShell) await this.options.openExternal(url);
 		else this.options.assign(url);
 	}

@@ -1,4 +1,5 @@
 // Test set-up shared by the session specs: the local fakes on free loopback ports and a service wired to them.
+import { afterAll, beforeAll } from 'vitest';
 import { writable } from 'svelte/store';
 import { WebApi } from '$lib/webapi/WebApi';
 import { startAuthFake } from '../../../fakes/auth.mjs';
@@ -27,6 +28,19 @@ export async function startFakes(): Promise<Fakes> {
 	const auth = await startAuthFake({ port: 0 });
 	const api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken });
 	return { auth, api };
+}
+
+/** Starts the fakes for the calling spec file and stops them after it; the getter answers them inside tests. */
+export function useFakes(): () => Fakes {
+	let fakes: Fakes;
+	beforeAll(async () => {
+		fakes = await startFakes();
+	});
+	afterAll(async () => {
+		await fakes.auth.close();
+		await fakes.api.close();
+	});
+	return () => fakes;
 }
 
 export class MemoryStorage {

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { WebApi } from '$lib/webapi/WebApi';
 import { DEVICE_TOKEN_KEY } from './deviceToken';
@@ -8,18 +8,15 @@ import {
 	makeService,
 	MemoryStorage,
 	signInThroughBrowser,
-	startFakes,
+	useFakes,
 	until,
 	type Fakes
 } from './fakes.testing';
 
+const running = useFakes();
 let fakes: Fakes;
-beforeAll(async () => {
-	fakes = await startFakes();
-});
-afterAll(async () => {
-	await fakes.auth.close();
-	await fakes.api.close();
+beforeEach(() => {
+	fakes = running();
 });
 
 // Every service here is a fresh client on the same storage key, which the client library warns about.

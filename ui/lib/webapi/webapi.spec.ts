@@ -1,7 +1,7 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { WebApi, type FetchLike } from './WebApi';
 import { WebApiError } from './errors';
-import { followAuthorize, makeService, startFakes, type Fakes } from '$lib/session/fakes.testing';
+import { followAuthorize, makeService, useFakes } from '$lib/session/fakes.testing';
 
 interface Seen {
 	url: string;
@@ -96,16 +96,10 @@ describe('WebApi answers', () => {
 });
 
 describe('WebApi against the local fake', () => {
-	let fakes: Fakes;
-	beforeAll(async () => {
-		fakes = await startFakes();
-	});
-	afterAll(async () => {
-		await fakes.auth.close();
-		await fakes.api.close();
-	});
+	const running = useFakes();
 
 	it('refuses a call without a valid token and serves the account to a signed-in user', async () => {
+		const fakes = running();
 		const api = new WebApi(fakes.api.url);
 		await expect(api.me('forged.token.value')).rejects.toMatchObject({ status: 401, code: 'unauthorized' });
 		const h = makeService(fakes);
