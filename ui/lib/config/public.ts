@@ -1,3 +1,4 @@
+import './testEnv';
 import { env } from '$env/dynamic/public';
 
 // Addresses of the local fakes (fakes/start.mjs with its default ports): a build without configuration runs

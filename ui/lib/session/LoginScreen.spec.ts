@@ -2,11 +2,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/svelte';
 import { get } from 'svelte/store';
 
-vi.mock('$env/dynamic/public', () => ({ env: {} }));
-
-const { default: LoginScreen } = await import('./LoginScreen.svelte');
-const { accountName, signedIn } = await import('./stores');
-const { m } = await import('$lib/i18n');
+import { m } from '$lib/i18n';
+import LoginScreen from './LoginScreen.svelte';
+import { accountName, signedIn } from './stores';
 
 afterEach(() => {
 	cleanup();
