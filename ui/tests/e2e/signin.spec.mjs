@@ -23,7 +23,7 @@ let config;
 
 async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
-	const env = JSON.parse(text.replace(/^export const env=/, '').replace(/;?\s*$/, '') || '{}');
+	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
