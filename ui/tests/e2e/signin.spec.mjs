@@ -43,7 +43,11 @@ async function appPage() {
 	const forward = (from, to) =>
 		opened.context.route(`${from}/**`, async (route) => {
 			const target = to + route.request().url().slice(from.length);
-			route.fulfill({ response: await route.fetch({ url: target }) });
+			try {
+				await route.fulfill({ response: await route.fetch({ url: target }) });
+			} catch {
+				// The page or its context closed while the answer was on its way.
+			}
 		});
 	await forward(APP, baseUrl());
 	await forward(config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), auth.url);
