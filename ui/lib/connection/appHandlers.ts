@@ -24,7 +24,7 @@ import {
 	type TokenUsage
 } from '../stores';
 import { announceClient, watchConnectionLoss, type ClientSession, type ConnectionStatusSource } from './connectionLoss';
-import { escapeHtml } from './html';
+import { escapeHtml } from '../utils/html';
 import type { ClientMessage, CoreMessageOf, LogMessage, ScGamelogStatus } from './messages';
 import { applyReadiness, coreCrashed, hasConnectedOnce } from './readiness';
 import type { CommandHandler } from './websocket';

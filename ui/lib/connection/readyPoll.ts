@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { announceClient, type ClientSession } from './connectionLoss';
-import { escapeHtml } from './html';
+import { escapeHtml } from '../utils/html';
 import type { ClientMessage } from './messages';
 import { applyReadiness, backendHost, backendPort, coreBaseUrl, type CoreReadiness } from './readiness';
 
