@@ -24,7 +24,7 @@ import {
 	type TokenUsage
 } from '../stores';
 import { announceClient, watchConnectionLoss, type ClientSession, type ConnectionStatusSource } from './connectionLoss';
-import { escapeHtml } from '../utils/html';
+import { escapeHtmlText } from '../utils/html';
 import type { ClientMessage, CoreMessageOf, LogMessage, ScGamelogStatus } from './messages';
 import { applyReadiness, coreCrashed, hasConnectedOnce } from './readiness';
 import type { CommandHandler } from './websocket';
@@ -297,7 +297,7 @@ export function registerAppHandlers(ws: AppSocket, deps: AppHandlerDeps): () => 
 				type: 'prompt',
 				title: texts.prompt_secret_title({ requester: message.requester }),
 				// The body is HTML and the name comes from a skill.
-				body: texts.prompt_secret_body({ secret: escapeHtml(name) }),
+				body: texts.prompt_secret_body({ secret: escapeHtmlText(name) }),
 				value: '',
 				valueAttr: { type: 'password', required: true },
 				response: (answer: unknown) => {

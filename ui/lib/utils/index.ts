@@ -1,5 +1,5 @@
 export { isNativeShell } from '$lib/native';
-export { escapeHtml, sanitizeHtml, sanitizeToFragment, stripTags } from './html';
+export { escapeHtml, escapeHtmlText, sanitizeHtml, sanitizeToFragment, stripTags } from './html';
 export { openExternal, openUrl } from './external';
 export { interceptLinks, type LinkOptions } from './links';
 export { copyToClipboard, writeClipboardText, type CopyParameter } from './clipboard';
