@@ -15,14 +15,13 @@ import {
 	toastStore,
 	unreadCounts,
 	type AudioState,
-	type ConfigDirRecord,
 	type ModalEntry,
 	type ModalStore,
-	type SecretsRecord,
 	type TerminalEntry,
 	type ToastStore,
 	type TokenUsage
 } from '../stores';
+import type { ConfigDir, SecretsMap } from '../core/records';
 import { announceClient, watchConnectionLoss, type ClientSession, type ConnectionStatusSource } from './connectionLoss';
 import { escapeHtmlText } from '../utils/html';
 import type { ClientMessage, CoreMessageOf, LogMessage, ScGamelogStatus } from './messages';
@@ -51,7 +50,7 @@ export type AppCommand = (typeof APP_COMMANDS)[number];
 
 /** The core calls the handlers make; the core client's services provide them. */
 export interface AppCore {
-	getConfigDirs(): Promise<{ current_config_dir: ConfigDirRecord | null }>;
+	getConfigDirs(): Promise<{ current_config_dir: ConfigDir | null }>;
 	getScGamelogStatus(): Promise<ScGamelogStatus>;
 }
 
@@ -76,8 +75,8 @@ export interface AppStores {
 	corvaneThinking: Writable<Set<string>>;
 	audio: Writable<AudioState>;
 	isProcessingInput: Writable<boolean>;
-	secrets: Writable<SecretsRecord>;
-	currentConfigDir: Writable<ConfigDirRecord | null>;
+	secrets: Writable<SecretsMap>;
+	currentConfigDir: Writable<ConfigDir | null>;
 	condensingCorvanes: Writable<Set<string>>;
 	corvaneSummaries: Writable<Record<string, string>>;
 	corvaneTokenUsage: Writable<Record<string, TokenUsage>>;
