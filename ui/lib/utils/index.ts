@@ -24,3 +24,4 @@ export {
 } from './bindings';
 export { localizedText, ttsProviderSecret, type LocalizedTexts } from './text';
 export { openFolderWithToast } from './folder';
+export { resolveCoreUrl } from './coreUrl';
