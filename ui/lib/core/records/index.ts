@@ -1,0 +1,3 @@
+export type * from './config';
+export type * from './conversation';
+export type * from './settings';
