@@ -1,0 +1,22 @@
+// Test helper: jsdom has no Web Animations, which the components' transitions use. Each animation
+// finishes on the next macrotask, so intros and outros complete as in a browser, only at once.
+if (typeof Element !== 'undefined' && !Element.prototype.animate) {
+	Element.prototype.animate = function animate() {
+		const animation = {
+			onfinish: null as null | (() => void),
+			playState: 'running',
+			currentTime: 0,
+			cancel() {
+				animation.playState = 'idle';
+			},
+			finished: Promise.resolve()
+		};
+		setTimeout(() => {
+			if (animation.playState !== 'running') return;
+			animation.playState = 'finished';
+			animation.onfinish?.();
+		}, 0);
+		return animation as unknown as Animation;
+	};
+}
+export {};

@@ -1,0 +1,25 @@
+// A page script for the browser tests: mounts single kit components into a blank page.
+import { mount } from 'svelte';
+import Markdown from '$lib/components/Markdown.svelte';
+import StandardDialog from '$lib/components/StandardDialog.svelte';
+import { modalStore, type ModalEntry } from '$lib/stores';
+
+function host(): HTMLElement {
+	const target = document.createElement('div');
+	document.body.append(target);
+	return target;
+}
+
+const kit = {
+	markdown(source: string): void {
+		mount(Markdown, { target: host(), props: { source } });
+	},
+	dialog(entry: Omit<ModalEntry, 'response'>): void {
+		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
+		const full: ModalEntry = { ...entry, response: (answer) => answers.push(answer) };
+		modalStore.trigger(full);
+		mount(StandardDialog, { target: host(), props: { entry: full } });
+	}
+};
+
+(window as unknown as { kit: typeof kit }).kit = kit;
