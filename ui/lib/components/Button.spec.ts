@@ -17,11 +17,14 @@ describe('Button', () => {
 		expect(button).toHaveProperty('disabled', true);
 	});
 
-	it('marks a loading button busy and shows the indicator in place of the icon', () => {
-		const { getByRole, container } = render(Button, { props: { loading: true, template: 'ai-action' } });
+	it('shows the progress indicator in place of the icon while loading, and marks the button busy', async () => {
+		const { getByRole, container, rerender } = render(Button, { props: { template: 'ai-action' } });
+		const icons = () => container.querySelectorAll('svg.lucide-icon').length;
+		expect(icons()).toBe(1);
+		await rerender({ loading: true });
 		expect(getByRole('button').getAttribute('aria-busy')).toBe('true');
 		expect(container.querySelector('[data-progress-indicator]')).not.toBeNull();
-		expect(container.querySelectorAll('svg.lucide-icon, svg.lucide').length).toBe(0);
+		expect(icons()).toBe(0);
 	});
 
 	it.each([

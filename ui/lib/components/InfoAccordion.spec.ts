@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import { tick } from 'svelte';
-import './testAnimate';
+import './testDom';
 import InfoAccordion from './InfoAccordion.svelte';
 
 afterEach(cleanup);

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import { get } from 'svelte/store';
 import { embeddedMediaStore, modalStore, setEmbeddedMedia } from '$lib/stores';
-import './testAnimate';
+import './testDom';
 import SectionCard from './SectionCard.svelte';
 
 afterEach(() => {

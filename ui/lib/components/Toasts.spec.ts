@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import { get } from 'svelte/store';
 import { toastStore } from '$lib/stores';
-import './testAnimate';
+import './testDom';
 import Toasts from './Toasts.svelte';
 
 afterEach(() => {

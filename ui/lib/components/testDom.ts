@@ -1,5 +1,5 @@
-// Test helper: jsdom has no Web Animations, which the components' transitions use. Each animation
-// finishes on the next macrotask, so intros and outros complete as in a browser, only at once.
+// Test helper for what jsdom lacks. Web Animations (the transitions): each animation finishes on the next
+// macrotask, so intros and outros complete as in a browser, only at once. ResizeObserver (the slider): never fires.
 if (typeof Element !== 'undefined' && !Element.prototype.animate) {
 	Element.prototype.animate = function animate() {
 		const animation = {
@@ -18,5 +18,12 @@ if (typeof Element !== 'undefined' && !Element.prototype.animate) {
 		}, 0);
 		return animation as unknown as Animation;
 	};
+}
+if (typeof window !== 'undefined' && !window.ResizeObserver) {
+	window.ResizeObserver = class {
+		observe() {}
+		unobserve() {}
+		disconnect() {}
+	} as unknown as typeof ResizeObserver;
 }
 export {};
