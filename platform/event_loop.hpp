@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvane::platform {
+
+// Connects to the display; answers the toolkit's reason when it cannot.
+bool init_event_loop(std::string& error);
+// Runs the main loop on the calling thread until quit_event_loop().
+void run_event_loop();
+void quit_event_loop();
+// Queues fn to run on the main loop's thread; safe from any thread, never runs fn inline.
+void post_to_main(std::function<void()> fn);
+
+}  // namespace corvane::platform

@@ -1,0 +1,38 @@
+#include "platform/event_loop.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace corvane::platform {
+
+bool init_event_loop(std::string& error) {
+    if (gtk_init_check(nullptr, nullptr)) return true;
+    error = "cannot open the display";
+    return false;
+}
+
+void run_event_loop() {
+    gtk_main();
+}
+
+void quit_event_loop() {
+    if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void post_to_main(std::function<void()> fn) {
+    auto* task = new std::function<void()>(std::move(fn));
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
+}
+
+}  // namespace corvane::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace corvane::platform {
+
+// The per-user folders, from the XDG variables with their documented fallbacks under $HOME.
+// Each answers nothing when neither the variable nor $HOME is set.
+std::optional<std::filesystem::path> config_home();
+std::optional<std::filesystem::path> data_home();
+std::optional<std::filesystem::path> cache_home();
+// $XDG_RUNTIME_DIR only: its fallback is chosen by the caller that needs a private folder.
+std::optional<std::filesystem::path> runtime_dir();
+
+// The running executable's absolute path.
+std::optional<std::filesystem::path> current_executable();
+
+}  // namespace corvane::platform

@@ -1,0 +1,31 @@
+#include "lib/update_wiring.hpp"
+
+#include "core_process/core_process.hpp"
+#include "framework/plugins/updater/updater.hpp"
+
+namespace corvane {
+
+updater::UpdaterContext updater_context(const fw::AppHandle& app) {
+    updater::UpdaterSettings settings;
+    if (const auto* plugin = app.plugin<fw::plugins::Updater>()) {
+        const auto& packaged = plugin->settings();
+        if (!packaged.endpoints.empty()) settings.endpoint_template = packaged.endpoints.front();
+        settings.public_key = packaged.pubkey;
+        settings.installer_args = packaged.installer_args;
+    }
+    return updater::UpdaterContext{
+        .pending_update = app.state<PendingUpdate>(),
+        .last_check_error = app.state<LastCheckError>(),
+        .channel = app.state<UpdateChannelState>().channel,
+        .current_version = app.context().version,
+        .settings = std::move(settings),
+        .emit =
+            [app](std::string_view event, const nlohmann::json& payload) {
+                app.emit(std::string(event), fw::Json::parse(payload.dump()));
+            },
+        .before_exit = before_exit_stop_core([app]() -> CoreProcess& { return app.state<CoreProcess>(); }),
+        .exit = [app](int) { app.request_restart(); },
+    };
+}
+
+}  // namespace corvane
