@@ -1,5 +1,8 @@
 #include "lib/update_wiring.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core_process/core_process.hpp"
 #include "framework/plugins/updater/updater.hpp"
 
@@ -24,7 +27,13 @@ updater::UpdaterContext updater_context(const fw::AppHandle& app) {
                 app.emit(std::string(event), fw::Json::parse(payload.dump()));
             },
         .before_exit = before_exit_stop_core([app]() -> CoreProcess& { return app.state<CoreProcess>(); }),
-        .exit = [app](int) { app.request_restart(); },
+        // The installer relaunches the application itself; ours must end now, without its exit handling,
+        // so nothing of the old version (window state, core) is written or started after the installer.
+        .exit =
+            [](int code) {
+                std::fflush(nullptr);
+                std::_Exit(code);
+            },
     };
 }
 
