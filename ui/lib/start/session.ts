@@ -1,32 +1,17 @@
-// The one place the frame reaches the sign-in session. Until the session service is part of this build it answers
-// "nobody signed in" and offers no login screen, so the sign-in gate stays open.
-import type { Component } from 'svelte';
-import { get, writable } from 'svelte/store';
-import type { ClientSession } from '$lib/connection';
+// The one place the frame reaches the account side: the sign-in session, and the services it starts.
+export {
+	LoginScreen,
+	accountName,
+	clientSession,
+	cloudBaseUrl,
+	hasAccountRecord,
+	hasSession,
+	initializeSession,
+	signedIn
+} from '$lib/session';
 
-export const signedIn = writable<boolean>(false);
-export const accountName = writable<string>('');
-export const hasAccountRecord = writable<boolean>(false);
-
-export async function initializeSession(): Promise<boolean> {
-	return false;
-}
-
-export async function hasSession(): Promise<boolean> {
-	return false;
-}
-
-export const LoginScreen: Component<{ onSignedIn?: () => void }> | null = null;
-
-/** What the connection code needs to announce the account to the core. */
-export const clientSession: ClientSession = {
-	hasAccountRecord: () => get(hasAccountRecord),
-	accountName: () => get(accountName)
-};
-
-// Usage events, crash reporting and the cloud tier's address belong to the account side; until its services are
-// part of this build these do nothing.
-export const cloudBaseUrl = writable<string>('');
+// Usage events, crash reporting and the release-notes check are not part of this build yet; until they are these
+// do nothing.
 export function startUsageEvents(_options: Record<string, unknown>): void {}
 export function sendUsageEvent(_name: string, _props: Record<string, unknown>): void {}
 export async function initErrorReporting(): Promise<void> {}

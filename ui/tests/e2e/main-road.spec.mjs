@@ -47,6 +47,9 @@ describe('main road', { concurrency: false }, () => {
 			assert.equal(saved.at(-1).body.spoken_language, 'de');
 			assert.equal(typeof saved.at(-1).body.star_citizen.plays, 'boolean');
 			assert.equal(await page.evaluate(() => localStorage.getItem('corvane-ix.pendingTour')), 'true');
+			// Nobody is signed in: the master client shows the login screen in place of the page.
+			await page.locator('[data-screen="login"]').waitFor();
+			assert.equal(await page.locator('[data-layout="config"]').count(), 0);
 			// The app layout announces the client once more when it opens.
 			const ready = await waitForJournal(standin, clientReady);
 			assert.ok(ready.length >= 1);
@@ -157,6 +160,9 @@ describe('main road', { concurrency: false }, () => {
 			await waitForJournal(standin, clientReady);
 			await waitForJournal(standin, (e) => e.op === 'getClientAccountName');
 			await page.getByTestId('audio-stream-player').waitFor();
+			// A client that is not the master client never signs in.
+			await page.locator('[data-layout="config"][data-config="General"]').waitFor();
+			assert.equal(await page.locator('[data-screen="login"]').count(), 0);
 		} finally {
 			await close();
 			await site.close();
