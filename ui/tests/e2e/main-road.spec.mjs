@@ -43,6 +43,7 @@ describe('main road', { concurrency: false }, () => {
 			await page.locator('[data-star-citizen-card] [data-row], [data-star-citizen-card] p').first().waitFor();
 			await page.getByRole('button', { name: 'Continue' }).click();
 			await page.waitForURL(/\/configs\/General$/, { timeout: 10_000 });
+			await waitForJournal(standin, (e) => e.op === 'setPlaysStarCitizen');
 			const saved = await waitForJournal(standin, (e) => e.op === 'saveSettings');
 			assert.equal(saved.at(-1).body.spoken_language, 'de');
 			assert.equal(typeof saved.at(-1).body.star_citizen.plays, 'boolean');
@@ -140,6 +141,43 @@ describe('main road', { concurrency: false }, () => {
 			assert.match(await dialog.innerText(), /Reconnecting|Connecting/);
 			await dialog.waitFor({ state: 'detached', timeout: 15_000 });
 			assert.equal(await page.locator('[data-modal="modalConnectionLost"]').count(), 0);
+		} finally {
+			await close();
+			await stopAll();
+		}
+	});
+
+	it('shows outside text of skills as text: a secret prompt and a skill dialog run nothing they carry', async () => {
+		const standin = await core({ args: ['--timeline=ready', `--fixture=${skipFirstRun}`] });
+		const { page, close, errors } = await answeredPage();
+		try {
+			await page.goto(baseUrl() + '/');
+			await page.waitForURL(/\/configs\/General$/, { timeout: 15_000 });
+			await waitForJournal(standin, clientReady);
+			const name = '<img src=x onerror="window.__pwned=1">';
+			await standin.control('emit', {
+				message: { command: 'prompt_secret', secret_name: name, requester: '<b>Radio</b>' }
+			});
+			const prompt = page.locator('[data-standard-dialog="prompt"]');
+			await prompt.waitFor();
+			assert.match(await prompt.innerText(), /<b>Radio<\/b> needs to know a secret/);
+			assert.ok((await prompt.innerText()).includes(`Please enter your '${name}' secret/API key:`));
+			await prompt.locator('input').fill('v4lue');
+			await prompt.locator('input').press('Enter');
+			const saved = await waitForJournal(standin, (e) => e.ws_in && e.op === 'save_secret');
+			assert.deepEqual(
+				{ name: saved[0].body.secret_name, value: saved[0].body.secret_value },
+				{ name, value: 'v4lue' }
+			);
+			await standin.control('emit', {
+				message: { command: 'skill_dialog', title: 'Hint', text: '**Bold** <img src=x onerror="window.__pwned=2">' }
+			});
+			const dialog = page.locator('[data-skill-dialog]');
+			await dialog.waitFor();
+			assert.equal(await dialog.locator('strong').innerText(), 'Bold');
+			await page.waitForTimeout(300);
+			assert.equal(await page.evaluate(() => window.__pwned), undefined);
+			assert.deepEqual(errors, []);
 		} finally {
 			await close();
 			await stopAll();
