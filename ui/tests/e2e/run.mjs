@@ -10,9 +10,10 @@
 // E2E_BASE_URL and E2E_SERVER_CMD stand for the two options; CHROMIUM_PATH overrides /usr/bin/chromium.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveStatic } from './static-server.mjs';
+import { startCore } from './core-harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ui = resolve(here, '../..');
@@ -82,6 +83,17 @@ const specs = readdirSync(here)
 	.map((f) => join(here, f));
 if (specs.length === 0) fail('no spec matches');
 
-const code = await run(process.execPath, ['--test', ...specs], { env: { ...process.env, E2E_BASE_URL: baseUrl } });
+// The app's routes need a ready core on its fixed port: the specs share one, except those named "core-*", which
+// start cores of their own and so run afterwards, alone.
+const env = { env: { ...process.env, E2E_BASE_URL: baseUrl } };
+const ownCores = specs.filter((f) => basename(f).startsWith('core-'));
+const shared = specs.filter((f) => !ownCores.includes(f));
+let code = 0;
+if (shared.length) {
+	const core = await startCore({ allowOrigins: [new URL(baseUrl).origin], args: ['--timeline=ready'] });
+	code = await run(process.execPath, ['--test', ...shared], env);
+	await core.stop();
+}
+if (ownCores.length) code = (await run(process.execPath, ['--test', '--test-concurrency=1', ...ownCores], env)) || code;
 await stop();
 process.exit(code);

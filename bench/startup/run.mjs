@@ -1,0 +1,298 @@
+#!/usr/bin/env node
+// Start-up time and idle memory of the application, each against a baseline; run by hand:
+//
+//   node bench/startup/run.mjs [rounds]
+//
+// Needs the build (CorvaneIX, the stand-in core, bench_bare_webview, ui/build) and ports 5173 and 49111 free.
+// Without DISPLAY it starts an Xvfb display of its own.
+//  1. Launch to "client_ready": from starting CorvaneIX until the core it started has received "client_ready"
+//     (its journal), against starting a bare WebKitGTK window until its static page asks the same kind of
+//     loopback server for a beacon.
+//  2. Idle memory with the configuration page open: the proportional set size of CorvaneIX and its web
+//     processes (the core not counted), against Debian's chromium in --app mode showing the same UI.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const bin = join(root, 'build/default/bin');
+const rounds = Number(process.argv[2] ?? 5);
+const CORE = 'http://127.0.0.1:49111';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const require = createRequire(join(root, 'ui/package.json'));
+const { chromium } = require('playwright-core');
+
+let xvfb = null;
+if (!process.env.DISPLAY) {
+	const display = `:${150 + Math.floor(Math.random() * 50)}`;
+	xvfb = spawn('Xvfb', [display, '-ac', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+	process.env.DISPLAY = display;
+	await sleep(1000);
+}
+
+function home() {
+	const dir = mkdtempSync(join(tmpdir(), 'corvane-bench-'));
+	return {
+		dir,
+		env: (extra = {}) => ({
+			...process.env,
+			XDG_CONFIG_HOME: join(dir, 'config'),
+			XDG_DATA_HOME: join(dir, 'data'),
+			XDG_CACHE_HOME: join(dir, 'cache'),
+			XDG_RUNTIME_DIR: join(dir, 'run'),
+			HOME: dir,
+			STANDIN_CORE_TEST_CONTROL: '1',
+			...extra
+		})
+	};
+}
+
+async function journalHas(test) {
+	try {
+		const entries = await (await fetch(CORE + '/__standin/journal')).json();
+		return entries.some(test);
+	} catch {
+		return false;
+	}
+}
+
+async function until(test, ms = 60_000, every = 10) {
+	const end = Date.now() + ms;
+	while (Date.now() < end) {
+		if (await test()) return true;
+		await sleep(every);
+	}
+	throw new Error('timed out');
+}
+
+async function stopCore() {
+	await fetch(CORE + '/shutdown', { method: 'POST' }).catch(() => {});
+	await until(async () => !(await fetch(CORE + '/ping').then(() => true, () => false)), 20_000, 100);
+}
+
+function end(child) {
+	return new Promise((done) => {
+		if (child.exitCode !== null || child.signalCode !== null) return done();
+		child.once('exit', () => done());
+		child.kill('SIGTERM');
+		setTimeout(() => child.kill('SIGKILL'), 5000);
+	});
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+
+/** The built UI on a loopback port, with /index.html for unknown paths, and a beacon page for the baseline. */
+function serve(onBeacon) {
+	const build = join(root, 'ui/build');
+	const server = createServer((req, res) => {
+		const path = (req.url ?? '/').split('?')[0];
+		if (path === '/__beacon') {
+			onBeacon();
+			return res.writeHead(204).end();
+		}
+		if (path === '/__bare.html') {
+			res.writeHead(200, { 'Content-Type': 'text/html' });
+			return res.end('<!doctype html><title>bare</title><script>fetch("/__beacon")</script>');
+		}
+		let file = join(build, decodeURIComponent(path));
+		try {
+			if (!file.startsWith(build) || !readdirSync(dirname(file)).includes(file.split('/').pop())) throw 0;
+			res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+			return res.end(readFileSync(file));
+		} catch {
+			file = join(build, 'index.html');
+			res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
+			return res.end(readFileSync(file));
+		}
+	});
+	return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ port: server.address().port, server })));
+}
+
+/** Proportional set size in KiB of a process and its descendants, leaving out the subtrees of `skip` names. */
+function pss(rootPid, skip = []) {
+	const parent = new Map();
+	const name = new Map();
+	for (const entry of readdirSync('/proc')) {
+		if (!/^\d+$/.test(entry)) continue;
+		try {
+			const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+			const close = stat.lastIndexOf(')');
+			name.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+			parent.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+		} catch {
+			// gone meanwhile
+		}
+	}
+	const inTree = (pid) => {
+		for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
+			if (skip.some((s) => name.get(p)?.startsWith(s))) return false;
+			if (p === rootPid) return true;
+		}
+		return false;
+	};
+	let total = 0;
+	for (const pid of parent.keys()) {
+		if (!inTree(pid)) continue;
+		try {
+			const match = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+			total += match ? Number(match[1]) : 0;
+		} catch {
+			// gone or not readable
+		}
+	}
+	return total;
+}
+
+const fixture = join(mkdtempSync(join(tmpdir(), 'corvane-bench-')), 'fixture.json');
+await import('node:fs').then((fs) => fs.writeFileSync(fixture, JSON.stringify({ settings: { star_citizen: { plays: false } } })));
+
+// 1. Launch to "client_ready".
+const appTimes = [];
+for (let i = 0; i < rounds; i++) {
+	const h = home();
+	const started = performance.now();
+	const app = spawn(join(bin, 'CorvaneIX'), [], { env: h.env(), stdio: 'ignore' });
+	await until(() => journalHas((e) => e.ws_in && e.op === 'client_ready'));
+	appTimes.push(performance.now() - started);
+	await end(app);
+	await stopCore();
+	rmSync(h.dir, { recursive: true, force: true });
+}
+
+let beacon = () => {};
+const site = await serve(() => beacon());
+const bareTimes = [];
+for (let i = 0; i < rounds; i++) {
+	const h = home();
+	const seen = new Promise((done) => (beacon = done));
+	const started = performance.now();
+	const bare = spawn(join(bin, 'bench_bare_webview'), [`http://127.0.0.1:${site.port}/__bare.html`], {
+		env: h.env(),
+		stdio: 'ignore'
+	});
+	await seen;
+	bareTimes.push(performance.now() - started);
+	await end(bare);
+	rmSync(h.dir, { recursive: true, force: true });
+}
+
+// 2. Idle memory with the configuration page open. Both first get the spoken language stored, so the start page
+// goes straight on to the configuration.
+const IDLE_MS = 8000;
+const configurationOpen = () => journalHas((e) => e.op === 'getDefaultsConfig');
+
+const appHome = home();
+const appMemory = await (async () => {
+	// First start, driven: it answers the first run, which stores the spoken language in the app's site data.
+	const driverPort = 40000 + Math.floor(Math.random() * 10000);
+	const inspector = driverPort + 1;
+	const env = appHome.env({ STANDIN_CORE_FIXTURE: fixture });
+	const first = spawn(join(bin, 'CorvaneIX'), ['--automation'], {
+		env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` },
+		stdio: 'ignore'
+	});
+	const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], {
+		stdio: 'ignore'
+	});
+	const wd = (method, path, body) =>
+		fetch(`http://127.0.0.1:${driverPort}${path}`, {
+			method,
+			headers: { 'Content-Type': 'application/json' },
+			body: body ? JSON.stringify(body) : undefined
+		}).then((r) => r.json());
+	let session = null;
+	await until(
+		async () => {
+			const answer = await wd('POST', '/session', {
+				capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {} } }
+			}).catch(() => null);
+			session = answer?.value?.sessionId ?? null;
+			return session !== null;
+		},
+		30_000,
+		200
+	);
+	const run = (script) => wd('POST', `/session/${session}/execute/sync`, { script, args: [] }).then((r) => r.value);
+	await until(async () => (await run("return document.querySelector('[data-first-run]') !== null;")) === true, 40_000, 100);
+	await run(
+		`Array.from(document.querySelectorAll('[data-first-run] button')).find(b => b.textContent.trim() === 'Continue').click();`
+	);
+	await until(async () => (await run('return location.pathname;')) === '/configs/General', 20_000, 100);
+	await wd('DELETE', `/session/${session}/window`).catch(() => {});
+	await until(async () => first.exitCode !== null, 40_000, 100).catch(() => end(first));
+	await end(driver);
+	await stopCore().catch(() => {});
+
+	// Second start, as a user would: straight to the configuration page.
+	const app = spawn(join(bin, 'CorvaneIX'), [], { env, stdio: 'ignore' });
+	await until(configurationOpen, 40_000, 100);
+	await sleep(IDLE_MS);
+	const kib = pss(app.pid, ['CorvaneIxCore']);
+	await end(app);
+	await stopCore().catch(() => {});
+	return kib;
+})();
+
+const chromiumMemory = await (async () => {
+	const core = spawn(join(bin, 'binaries/CorvaneIxCore'), [
+		'--sidecar',
+		'--host',
+		'127.0.0.1',
+		'--port',
+		'49111',
+		`--fixture=${fixture}`,
+		'--test-control',
+		`--allow-origins=http://127.0.0.1:${site.port}`
+	], { stdio: 'ignore' });
+	await until(() => fetch(CORE + '/ping').then(() => true, () => false), 10_000, 50);
+	const profile = mkdtempSync(join(tmpdir(), 'corvane-bench-chromium-'));
+	const url = `http://127.0.0.1:${site.port}/`;
+	// Store the spoken language the way the application's first run did.
+	const seed = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', headless: true });
+	const page = await seed.newPage();
+	await page.goto(url + '__bare.html');
+	await page.evaluate(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
+	await seed.close();
+	await fetch(CORE + '/__standin/reset', { method: 'POST' });
+	const browser = spawn(
+		'/usr/bin/chromium',
+		[
+			`--app=${url}`,
+			`--user-data-dir=${profile}`,
+			'--disable-gpu',
+			'--disable-quic',
+			'--no-first-run',
+			'--disable-background-networking',
+			'--disable-component-update',
+			'--disable-sync',
+			'--window-size=1400,1024',
+			// Chromium refuses its sandbox to root, which a build container often is.
+			...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])
+		],
+		{ stdio: 'ignore' }
+	);
+	await until(configurationOpen, 40_000, 100);
+	await sleep(IDLE_MS);
+	const kib = pss(browser.pid);
+	await end(browser);
+	await end(core);
+	rmSync(profile, { recursive: true, force: true });
+	return kib;
+})();
+
+site.server.close();
+rmSync(appHome.dir, { recursive: true, force: true });
+xvfb?.kill();
+
+const ms = (v) => `${v.toFixed(0)} ms`;
+const mib = (v) => `${(v / 1024).toFixed(1)} MiB`;
+console.log(`launch to client_ready (median of ${rounds}): ${ms(median(appTimes))}  [${appTimes.map((v) => v.toFixed(0)).join(', ')}]`);
+console.log(`bare WebKitGTK window to its page's beacon:  ${ms(median(bareTimes))}  [${bareTimes.map((v) => v.toFixed(0)).join(', ')}]`);
+console.log(`start-up ratio (application / bare window):  ${(median(appTimes) / median(bareTimes)).toFixed(2)}`);
+console.log(`idle memory, configuration page open: application ${mib(appMemory)}, chromium --app ${mib(chromiumMemory)}`);
+console.log(`memory ratio (application / chromium):       ${(appMemory / chromiumMemory).toFixed(2)}`);

@@ -1,0 +1,132 @@
+// Runs the stand-in core for the browser specs and serves the built UI on any loopback address.
+// The UI looks for its core on the product's fixed port, so specs that start a core run one at a time.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { lookup } from './static-server.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const CORE_PORT = 49111;
+export const CORE_BINARY =
+	process.env.STANDIN_CORE_BINARY ?? resolve(here, '../../../build/default/bin/binaries/CorvaneIxCore');
+
+/** Writes a fixture patch for the stand-in and answers its path. */
+export function fixtureFile(patch) {
+	const dir = mkdtempSync(join(tmpdir(), 'corvane-e2e-'));
+	const file = join(dir, 'fixture.json');
+	writeFileSync(file, JSON.stringify(patch));
+	return file;
+}
+
+/** Starts the stand-in on `bind`:49111 with its test routes; resolves once it listens. */
+export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = [] } = {}) {
+	const child = spawn(
+		CORE_BINARY,
+		[
+			'--sidecar',
+			'--host',
+			bind,
+			'--port',
+			String(CORE_PORT),
+			'--test-control',
+			...(allowOrigins.length ? [`--allow-origins=${allowOrigins.join(',')}`] : []),
+			...args
+		],
+		{ stdio: ['ignore', 'pipe', 'pipe'] }
+	);
+	let output = '';
+	const collect = (chunk) => (output += chunk.toString());
+	child.stdout.on('data', collect);
+	child.stderr.on('data', collect);
+	await new Promise((ready, fail) => {
+		const timer = setTimeout(() => fail(new Error(`stand-in did not listen:\n${output}`)), 10_000);
+		const check = () => {
+			if (output.includes('STANDIN_CORE_PORT=')) {
+				clearTimeout(timer);
+				ready();
+			}
+		};
+		child.stdout.on('data', check);
+		child.once('exit', (code) => {
+			clearTimeout(timer);
+			fail(new Error(`stand-in ended with ${code}:\n${output}`));
+		});
+	});
+	const base = `http://${bind}:${CORE_PORT}`;
+	const control = async (path, body = {}) => {
+		const response = await fetch(base + '/__standin/' + path, {
+			method: 'POST',
+			headers: { 'Content-Type': 'application/json' },
+			body: JSON.stringify(body)
+		});
+		if (!response.ok) throw new Error(`${path}: ${response.status}`);
+	};
+	return {
+		base,
+		output: () => output,
+		journal: async () => (await fetch(base + '/__standin/journal')).json(),
+		control,
+		stop: () =>
+			new Promise((done) => {
+				if (child.exitCode !== null) return done();
+				child.once('exit', () => done());
+				child.kill('SIGKILL');
+			})
+	};
+}
+
+/** Runs the stand-in's crash on start and answers its exit code and output lines as the native side keeps them. */
+export function crashOutput(code, lines = 35) {
+	return new Promise((done) => {
+		const child = spawn(CORE_BINARY, [
+			'--sidecar',
+			'--host',
+			'127.0.0.1',
+			'--port',
+			'0',
+			`--crash-on-start=${code}`,
+			`--crash-lines=${lines}`
+		]);
+		let text = '';
+		child.stdout.on('data', (chunk) => (text += chunk));
+		child.stderr.on('data', (chunk) => (text += chunk));
+		child.on('exit', (exit) => {
+			// eslint-disable-next-line no-control-regex
+			const lines = text.split('\n').map((line) => line.replace(/\r$/, '').replace(/\x1b\[[0-9;]*m/g, '').trimEnd());
+			done({ code: exit, output: lines.filter((line) => line !== '').slice(-30) });
+		});
+	});
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+
+/** Serves the built UI on the given loopback address at a free port. */
+export function serveBuild(host) {
+	const root = resolve(here, '../../build');
+	const server = createServer(async (req, res) => {
+		const file = await lookup(root, req.url ?? '/');
+		if (!file) return res.writeHead(404).end();
+		res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+		res.end(readFileSync(file));
+	});
+	return new Promise((ok) =>
+		server.listen(0, host, () =>
+			ok({ url: `http://${host}:${server.address().port}`, close: () => new Promise((d) => server.close(d)) })
+		)
+	);
+}
+
+/** Polls until `test` holds for the journal, answering the matching entries. */
+export async function waitForJournal(core, test, ms = 10_000) {
+	const until = Date.now() + ms;
+	for (;;) {
+		const entries = await core.journal();
+		const found = entries.filter(test);
+		if (found.length) return found;
+		if (Date.now() > until) throw new Error('journal never showed the entry:\n' + JSON.stringify(entries.slice(-20)));
+		await new Promise((r) => setTimeout(r, 100));
+	}
+}
