@@ -39,7 +39,8 @@ export default defineConfig({
 		environment: 'jsdom',
 		include: ['lib/**/*.spec.ts', 'services/**/*.spec.ts', 'routes/**/*.spec.ts', 'tests/unit/**/*.spec.ts'],
 		restoreMocks: true,
-		passWithNoTests: true
+		passWithNoTests: true,
+		setupFiles: ['tests/unit/setup.ts']
 	},
 	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined
 });

@@ -19,9 +19,16 @@ describe.each([
 		if (how === 'close button') await fireEvent.click(content.querySelector('[data-part="close-trigger"]') as HTMLElement);
 		else if (how === 'Escape') await fireEvent.keyDown(content, { key: 'Escape' });
 		else {
-			await fireEvent.pointerDown(document.body);
-			await fireEvent.pointerUp(document.body);
-			await fireEvent.click(document.body);
+			// The outside-click listener is attached after mount through animation frames, which a loaded
+			// machine can delay past any fixed wait: click outside until it is there.
+			await waitFor(async () => {
+				if (onclose.mock.calls.length === 0) {
+					await fireEvent.pointerDown(document.body);
+					await fireEvent.pointerUp(document.body);
+					await fireEvent.click(document.body);
+				}
+				expect(onclose).toHaveBeenCalled();
+			});
 		}
 		await waitFor(() => expect(onclose).toHaveBeenCalledTimes(1));
 	});
