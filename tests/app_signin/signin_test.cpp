@@ -35,7 +35,8 @@ std::string redirect_of(const std::string& url) {
         }
         return size * count;
     };
-    auto ignore = +[](char*, std::size_t size, std::size_t count, void*) -> std::size_t { return size * count; };
+    auto ignore =
+        +[](char*, std::size_t size, std::size_t count, void*) -> std::size_t { return size * count; };
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
@@ -54,11 +55,12 @@ class SignIn : public ::testing::Test {
         if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
         for (auto port : {std::uint16_t{5173}, kCorePort, kAuthPort, kApiPort})
             if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
-        fakes_.emplace(std::vector<std::string>{kNode, std::string(CORVANE_FAKES_DIR) + "/start.mjs", "--port-auth",
-                                                std::to_string(kAuthPort), "--port-api", std::to_string(kApiPort)},
-                       home_.environment(), home_.root() / "fakes.out", home_.root() / "fakes.err");
-        ASSERT_TRUE(wait_until([&] { return read_file(home_.root() / "fakes.out").find("web API:") != std::string::npos; },
-                               15s))
+        fakes_.emplace(
+            std::vector<std::string>{kNode, std::string(CORVANE_FAKES_DIR) + "/start.mjs", "--port-auth",
+                                     std::to_string(kAuthPort), "--port-api", std::to_string(kApiPort)},
+            home_.environment(), home_.root() / "fakes.out", home_.root() / "fakes.err");
+        ASSERT_TRUE(wait_until(
+            [&] { return read_file(home_.root() / "fakes.out").find("web API:") != std::string::npos; }, 15s))
             << read_file(home_.root() / "fakes.err");
         install_browser();
     }
@@ -151,23 +153,26 @@ TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWi
         << page_text("return document.querySelector('[data-login-message]')?.textContent ?? null;");
     auto authorize = read_file(opened_file());
     authorize.erase(authorize.find_last_not_of('\n') + 1);
-    ASSERT_TRUE(authorize.starts_with("http://127.0.0.1:" + std::to_string(kAuthPort) + "/auth/v1/authorize?"))
+    ASSERT_TRUE(
+        authorize.starts_with("http://127.0.0.1:" + std::to_string(kAuthPort) + "/auth/v1/authorize?"))
         << authorize;
     const auto callback = redirect_of(authorize);
     ASSERT_TRUE(callback.starts_with("corvane://auth/callback?code=")) << callback;
     EXPECT_FALSE(page_holds("return localStorage.getItem('corvane.device_token') !== null;", 500ms));
 
-    Child later({(bin_dir() / "CorvaneIX").string(), callback}, home_.environment(), home_.root() / "later.out",
-                home_.root() / "later.err");
+    Child later({(bin_dir() / "CorvaneIX").string(), callback}, home_.environment(),
+                home_.root() / "later.out", home_.root() / "later.err");
     ASSERT_EQ(later.wait(15s), 0) << read_file(home_.root() / "later.err");
 
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-screen=\"login\"]') === null && "
-                           "document.querySelector('[data-layout=\"config\"]') !== null;",
-                           20s))
+    ASSERT_TRUE(
+        page_holds("return document.querySelector('[data-screen=\"login\"]') === null && "
+                   "document.querySelector('[data-layout=\"config\"]') !== null;",
+                   20s))
         << page_text("return document.body.innerText;");
-    EXPECT_TRUE(page_holds("return JSON.parse(localStorage.getItem('corvane.device_token') ?? 'null')?.token?.length > 0;",
-                           5s));
-    EXPECT_TRUE(wait_until([&] { return journal_has("save_secret") && journal_has("client_logged_in"); }, 10s));
+    EXPECT_TRUE(page_holds(
+        "return JSON.parse(localStorage.getItem('corvane.device_token') ?? 'null')?.token?.length > 0;", 5s));
+    EXPECT_TRUE(
+        wait_until([&] { return journal_has("save_secret") && journal_has("client_logged_in"); }, 10s));
     // The code and the tokens stay out of what the application writes.
     const auto code = callback.substr(callback.find("code=") + 5);
     EXPECT_EQ(read_file(home_.root() / "app.err").find(code), std::string::npos);

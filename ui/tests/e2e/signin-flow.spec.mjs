@@ -119,7 +119,6 @@ async function appPage() {
 }
 
 const wsIn = (op) => (entry) => entry.ws_in && entry.op === op;
-const logOut = (page) => page.getByRole('menuitem', { name: 'Log out' }).or(page.getByRole('button', { name: 'Log out' }));
 
 describe('browser sign-in from the login screen', { concurrency: false }, () => {
 	let opened;
@@ -158,12 +157,16 @@ describe('browser sign-in from the login screen', { concurrency: false }, () => 
 
 	it('returns to the login screen on sign-out', async (t) => {
 		const { page } = opened;
-		const trigger = page.locator('[data-user-menu]').or(page.getByRole('button', { name: /pilot/ }));
+		const { userId, id } = JSON.parse(await page.evaluate(() => localStorage.getItem('corvane.device_token')));
+		// The frame's user menu: its trigger shows the account's name, its entry "Log out" signs out.
+		const name = auth.users.get(userId).email;
+		const trigger = page.getByRole('button').filter({ hasText: name });
 		if ((await trigger.count()) === 0) return t.skip('the frame has no user menu in this build');
 		await trigger.first().click();
-		await logOut(page).first().click();
+		await page.getByText('Log out', { exact: true }).click();
 		await page.locator('[data-screen="login"]').waitFor({ timeout: 15_000 });
 		assert.equal(await page.evaluate(() => localStorage.getItem('corvane.device_token')), null);
+		assert.equal(api.accounts.get(userId).devices.some((d) => d.id === id), false);
 		await waitForJournal(core, wsIn('client_logged_out'));
 	});
 });
