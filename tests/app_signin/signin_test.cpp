@@ -53,6 +53,7 @@ class SignIn : public ::testing::Test {
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
+        if (!fs::exists(kNode)) GTEST_SKIP() << "no node for the sign-in fakes";
         for (auto port : {std::uint16_t{5173}, kCorePort, kAuthPort, kApiPort})
             if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
         fakes_.emplace(
