@@ -121,9 +121,10 @@ class SignIn : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (app_) app_->kill(SIGKILL);
         if (driver_process_) driver_process_->kill(SIGTERM);
         if (fakes_) fakes_->kill(SIGTERM);
+        if (!app_) return;
+        app_->kill(SIGKILL);
         // A core left behind by a failed run must not hold the port for the next test.
         http_request("POST", kCore + "/shutdown");
         wait_until([] { return port_is_free(kCorePort); }, 10s);
