@@ -11,7 +11,7 @@
 //  2. Idle memory with the configuration page open: the proportional set size of CorvaneIX and its web
 //     processes (the core not counted), against Debian's chromium in --app mode showing the same UI.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -149,7 +149,7 @@ function pss(rootPid, skip = []) {
 }
 
 const fixture = join(mkdtempSync(join(tmpdir(), 'corvane-bench-')), 'fixture.json');
-await import('node:fs').then((fs) => fs.writeFileSync(fixture, JSON.stringify({ settings: { star_citizen: { plays: false } } })));
+writeFileSync(fixture, JSON.stringify({ settings: { star_citizen: { plays: false } } }));
 
 // 1. Launch to "client_ready".
 const appTimes = [];

@@ -1,5 +1,7 @@
 #include "platform/single_instance.hpp"
 
+#include "platform/linux/fd.hpp"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
@@ -34,28 +36,6 @@ std::optional<std::uint32_t> take_u32(std::string_view& in) {
     in.remove_prefix(4);
     return value;
 }
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_;
-};
 
 std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::path& folder) {
     sockaddr_un address{};

@@ -1,75 +1,10 @@
 #include "src/core_process/core_process.hpp"
 
+#include "platform/text/utf8.hpp"
+
 namespace corvane {
 
 namespace {
-
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Each maximal ill-formed subsequence becomes one U+FFFD.
-std::string decode_utf8_lossy(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        auto byte = static_cast<unsigned char>(in[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3;
-            if (byte == 0xE0) low = 0xA0;
-            if (byte == 0xED) high = 0x9F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            if (byte == 0xF0) low = 0x90;
-            if (byte == 0xF4) high = 0x8F;
-        } else {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        char32_t cp = byte & (0xFF >> (length + 1));
-        std::size_t j = i + 1;
-        for (; j < i + length; ++j) {
-            if (j >= in.size()) break;
-            auto next = static_cast<unsigned char>(in[j]);
-            if (j == i + 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) break;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (j == i + length) {
-            append_code_point(out, cp);
-        } else {
-            out += replacement;
-        }
-        i = j;
-    }
-    return out;
-}
 
 bool is_white_space(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
@@ -116,7 +51,7 @@ std::string strip_csi(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> clean_core_line(std::string_view bytes) {
-    auto decoded = decode_utf8_lossy(bytes);
+    auto decoded = text::lossy_utf8(bytes);
     decoded.resize(end_without_trailing_space(decoded));
     auto line = strip_csi(decoded);
     if (end_without_trailing_space(line) == 0) return std::nullopt;

@@ -3,14 +3,10 @@
 
 #include "api_util.hpp"
 #include "routes.hpp"
+#include "text.hpp"
 
 namespace standin {
 namespace {
-
-std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 json folder_check(Ctx& ctx, const std::string& path) {
   for (const auto& f : ctx.store["game_folders"])

@@ -4,13 +4,10 @@
 #include <boost/asio/ip/address.hpp>
 #include <cstdlib>
 
+#include "text.hpp"
+
 namespace standin {
 namespace {
-
-std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 bool is_ip_literal(const std::string& host) {
   boost::system::error_code ec;

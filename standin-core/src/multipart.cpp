@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "text.hpp"
+
 namespace standin {
 namespace {
-
-std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 // The value of `key=` in a header such as `form-data; name="text"; filename="a.png"`.
 std::optional<std::string> header_param(const std::string& header, const std::string& key) {

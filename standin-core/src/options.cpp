@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fmt/core.h>
 
+#include "text.hpp"
+
 namespace standin {
 namespace {
 
@@ -25,8 +27,7 @@ std::optional<int> to_int(const std::string& text) {
 }
 
 std::optional<bool> to_bool(const std::string& text) {
-  std::string t = text;
-  std::ranges::transform(t, t.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string t = lower(text);
   if (t.empty() || t == "1" || t == "true" || t == "on" || t == "yes") return true;
   if (t == "0" || t == "false" || t == "off" || t == "no") return false;
   return std::nullopt;

@@ -8,6 +8,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "dispatch.hpp"
+#include "text.hpp"
 #include "ws_session.hpp"
 
 namespace standin {
@@ -92,9 +93,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     r.method = std::string(req.method_string());
     r.target = std::string(req.target());
     for (const auto& field : req) {
-      std::string name(field.name_string());
-      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      r.headers[name] = std::string(field.value());
+      r.headers[lower(std::string(field.name_string()))] = std::string(field.value());
     }
     r.body = req.body();
     r.peer = peer_;

@@ -1,5 +1,7 @@
 #include "platform/process/process.hpp"
 
+#include "platform/linux/fd.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,27 +33,6 @@ constexpr std::size_t queue_limit = 1024;
 std::string error_text(int err) {
     return std::strerror(err);
 }
-
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // Both ends close-on-exec and above the standard descriptors, so the dup2 actions in
 // the child can never clobber one another.

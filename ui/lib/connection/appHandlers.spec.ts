@@ -16,6 +16,7 @@ import {
 	unreadCounts
 } from '../stores';
 import { bindingOwnerLabel, registerAppHandlers, type AppHandlerDeps, type AppTexts } from './appHandlers';
+import type { ConfigDir } from '../core/records';
 import { FakeSocket, quietLogger } from './fakes';
 import { coreCrashed, coreMessage, coreProgress, coreState, hasConnectedOnce } from './readiness';
 import { WebSocketService } from './websocket';
@@ -48,7 +49,7 @@ function setup(overrides: Partial<AppHandlerDeps> = {}) {
 	});
 	const toast = { trigger: vi.fn((_t: unknown) => 'toast-1') };
 	const core = {
-		getConfigDirs: vi.fn(async () => ({ current_config_dir: { name: 'Star Citizen' } })),
+		getConfigDirs: vi.fn(async () => ({ current_config_dir: { name: 'Star Citizen' } as ConfigDir })),
 		getScGamelogStatus: vi.fn(async () => ({ running: false, game_path_found: true, game_path: '' }))
 	};
 	const deps = {

@@ -15,16 +15,15 @@ import {
 	toastStore,
 	unreadCounts,
 	type AudioState,
-	type ConfigDirRecord,
 	type ModalEntry,
 	type ModalStore,
-	type SecretsRecord,
 	type TerminalEntry,
 	type ToastStore,
 	type TokenUsage
 } from '../stores';
+import type { ConfigDir, SecretsMap } from '../core/records';
 import { announceClient, watchConnectionLoss, type ClientSession, type ConnectionStatusSource } from './connectionLoss';
-import { escapeHtml } from './html';
+import { escapeHtmlText } from '../utils/html';
 import type { ClientMessage, CoreMessageOf, LogMessage, ScGamelogStatus } from './messages';
 import { applyReadiness, coreCrashed, hasConnectedOnce } from './readiness';
 import type { CommandHandler } from './websocket';
@@ -51,7 +50,7 @@ export type AppCommand = (typeof APP_COMMANDS)[number];
 
 /** The core calls the handlers make; the core client's services provide them. */
 export interface AppCore {
-	getConfigDirs(): Promise<{ current_config_dir: ConfigDirRecord | null }>;
+	getConfigDirs(): Promise<{ current_config_dir: ConfigDir | null }>;
 	getScGamelogStatus(): Promise<ScGamelogStatus>;
 }
 
@@ -76,8 +75,8 @@ export interface AppStores {
 	corvaneThinking: Writable<Set<string>>;
 	audio: Writable<AudioState>;
 	isProcessingInput: Writable<boolean>;
-	secrets: Writable<SecretsRecord>;
-	currentConfigDir: Writable<ConfigDirRecord | null>;
+	secrets: Writable<SecretsMap>;
+	currentConfigDir: Writable<ConfigDir | null>;
 	condensingCorvanes: Writable<Set<string>>;
 	corvaneSummaries: Writable<Record<string, string>>;
 	corvaneTokenUsage: Writable<Record<string, TokenUsage>>;
@@ -297,7 +296,7 @@ export function registerAppHandlers(ws: AppSocket, deps: AppHandlerDeps): () => 
 				type: 'prompt',
 				title: texts.prompt_secret_title({ requester: message.requester }),
 				// The body is HTML and the name comes from a skill.
-				body: texts.prompt_secret_body({ secret: escapeHtml(name) }),
+				body: texts.prompt_secret_body({ secret: escapeHtmlText(name) }),
 				value: '',
 				valueAttr: { type: 'password', required: true },
 				response: (answer: unknown) => {

@@ -6,7 +6,7 @@ export * from './websocket';
 export * from './readyPoll';
 export * from './connectionLoss';
 export * from './appHandlers';
-export { escapeHtml } from './html';
+export { escapeHtmlText as escapeHtml } from '../utils/html';
 export * from './audioStream';
 export { default as AudioStreamPlayer } from './AudioStreamPlayer.svelte';
 export * from './lostPoller';

@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { announceClient, type ClientSession } from './connectionLoss';
-import { escapeHtml } from './html';
+import { escapeHtmlText } from '../utils/html';
 import type { ClientMessage } from './messages';
 import { applyReadiness, backendHost, backendPort, coreBaseUrl, type CoreReadiness } from './readiness';
 
@@ -128,8 +128,8 @@ export interface CoreExitRecord {
  */
 export function exitReportHtml(record: CoreExitRecord, headline: (code: string) => string): string {
 	const code = typeof record.code === 'number' ? String(record.code) : '?';
-	const lines = (record.output ?? []).map(escapeHtml).join('\n');
-	return `<p>${escapeHtml(headline(code))}</p><pre class="text-xs whitespace-pre-wrap break-words">${lines}</pre>`;
+	const lines = (record.output ?? []).map(escapeHtmlText).join('\n');
+	return `<p>${escapeHtmlText(headline(code))}</p><pre class="text-xs whitespace-pre-wrap break-words">${lines}</pre>`;
 }
 
 export interface ProbeCoreOptions {

@@ -121,7 +121,8 @@ export class SessionService {
 	}
 
 	async signIn(provider: OAuthProvider | string): Promise<void> {
-		await this.openProvider((options) => this.supabase.auth.signInWithOAuth({ provider: provider as OAuthProvider, options }));
+		const auth = this.supabase.auth;
+		await this.openProvider((options) => auth.signInWithOAuth({ provider: provider as OAuthProvider, options }));
 	}
 
 	async signInWithEmail(email: string): Promise<void> {
@@ -184,7 +185,8 @@ export class SessionService {
 	}
 
 	async linkIdentity(provider: OAuthProvider | string): Promise<void> {
-		await this.openProvider((options) => this.supabase.auth.linkIdentity({ provider: provider as OAuthProvider, options }));
+		const auth = this.supabase.auth;
+		await this.openProvider((options) => auth.linkIdentity({ provider: provider as OAuthProvider, options }));
 	}
 
 	async unlinkIdentity(identity: UserIdentity): Promise<void> {

@@ -54,6 +54,22 @@ describe('sign-in callback', () => {
 		expect(get(h.secrets).corvane_pro).toBe(h.service.deviceToken);
 	});
 
+	it('signs in through an e-mail link; a spent link returns without a code and is ignored', async () => {
+		const h = makeService(fakes);
+		await h.service.signInWithEmail('mail@corvane.test');
+		const mail = fakes.auth.outbox.filter((entry) => entry.email === 'mail@corvane.test');
+		expect(mail).toHaveLength(1);
+		const callback = await followAuthorize(mail[0].link);
+		expect(callback).toMatch(/^corvane:\/\/auth\/callback\?code=/);
+		expect((await h.service.handleCallback(callback))?.user.email).toBe('mail@corvane.test');
+
+		const other = makeService(fakes);
+		const spent = await followAuthorize(mail[0].link);
+		expect(spent).toMatch(/^corvane:\/\/auth\/callback\?error=access_denied&error_code=otp_expired/);
+		expect(await other.service.handleCallback(spent)).toBeNull();
+		expect(other.toasts).toEqual([]);
+	});
+
 	it('takes up no tokens handed over in a fragment, even valid ones', async () => {
 		const victim = makeService(fakes);
 		await signInThroughBrowser(victim);

@@ -1,12 +1,6 @@
 import { derived, writable } from 'svelte/store';
-import type {
-	AudioState,
-	ConfigDirRecord,
-	InputBinding,
-	SecretsRecord,
-	TokenUsage,
-	VoiceActivationState
-} from './types';
+import type { ConfigDir, InputBinding, SecretsMap } from '../core/records';
+import type { AudioState, TokenUsage, VoiceActivationState } from './types';
 
 export const audio = writable<AudioState>({
 	isPlaying: false,
@@ -30,8 +24,8 @@ export const corvaneTokenUsage = writable<Record<string, TokenUsage>>({});
 export const showTokenCount = writable<boolean>(false);
 export const corvaneThinking = writable<Set<string>>(new Set());
 export const unreadCounts = writable<Record<string, number>>({});
-export const secrets = writable<SecretsRecord>({});
-export const currentConfigDir = writable<ConfigDirRecord | null>(null);
+export const secrets = writable<SecretsMap>({});
+export const currentConfigDir = writable<ConfigDir | null>(null);
 export const isFileDragOver = writable<boolean>(false);
 export const lastCorvaneConfigPath = writable<string | null>(null);
 export const spokenLanguage = writable<string>('');

@@ -1,3 +1,5 @@
+import type { InputBinding } from '../core/records';
+
 /** One line of the chat terminal, built from a core "log" message. */
 export interface TerminalEntry {
 	message: string;
@@ -20,12 +22,6 @@ export interface EmbeddedMediaItem {
 	platform?: 'vimeo' | 'youtube';
 }
 
-/** A key binding as the core stores it; its shape belongs to the binding editor. */
-export type InputBinding = Record<string, unknown>;
-
-/** The core's records that the frame only holds (the core client gives their full types). */
-export type ConfigDirRecord = { name: string; [field: string]: unknown };
-export type SecretsRecord = Record<string, string>;
 
 export interface AudioState {
 	isPlaying: boolean;

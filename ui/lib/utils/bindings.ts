@@ -1,4 +1,6 @@
-export type BindingDevice = 'keyboard' | 'mouse' | 'joystick';
+import type { InputDevice } from '../core/records/config';
+
+export type BindingDevice = InputDevice;
 
 export interface Binding {
 	device: BindingDevice | string;

@@ -1,11 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import { escapeHtml, sanitizeHtml, stripTags } from './html';
+import { escapeHtml, escapeHtmlText, sanitizeHtml, stripTags } from './html';
 
 describe('HTML helpers', () => {
 	it('escapes every character that could open markup or leave an attribute', () => {
 		expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe('&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;');
 		expect(escapeHtml(null)).toBe('');
 		expect(escapeHtml(42)).toBe('42');
+	});
+
+	it('escapes element text once, leaving quotes as written', () => {
+		expect(escapeHtmlText(`"a" & 'b' <i>&amp;</i>`)).toBe(`"a" &amp; 'b' &lt;i&gt;&amp;amp;&lt;/i&gt;`);
+		expect(escapeHtmlText(undefined)).toBe('');
 	});
 
 	it('keeps the text of markup without running or keeping any of it', () => {

@@ -7,6 +7,11 @@ export function escapeHtml(value: unknown): string {
 	return String(value ?? '').replace(/[&<>"']/g, (c) => ENTITIES[c]);
 }
 
+/** Escapes only "&", "<" and ">": enough for element text, and quotes stay as they were written. */
+export function escapeHtmlText(value: unknown): string {
+	return String(value ?? '').replace(/[&<>]/g, (c) => ENTITIES[c]);
+}
+
 // Beyond the sanitiser's defaults: nothing that restyles the page, embeds another page or posts a form.
 const FORBID_TAGS = ['style', 'iframe', 'form', 'input', 'button'];
 const FORBID_ATTR = ['style'];

@@ -1,5 +1,5 @@
 export { isNativeShell } from '$lib/native';
-export { escapeHtml, sanitizeHtml, sanitizeToFragment, stripTags } from './html';
+export { escapeHtml, escapeHtmlText, sanitizeHtml, sanitizeToFragment, stripTags } from './html';
 export { openExternal, openUrl } from './external';
 export { interceptLinks, type LinkOptions } from './links';
 export { copyToClipboard, writeClipboardText, type CopyParameter } from './clipboard';
@@ -24,3 +24,4 @@ export {
 } from './bindings';
 export { localizedText, ttsProviderSecret, type LocalizedTexts } from './text';
 export { openFolderWithToast } from './folder';
+export { resolveCoreUrl } from './coreUrl';

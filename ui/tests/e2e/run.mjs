@@ -10,9 +10,10 @@
 // E2E_BASE_URL and E2E_SERVER_CMD stand for the two options; CHROMIUM_PATH overrides /usr/bin/chromium.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveStatic } from './static-server.mjs';
+import { serveBuild, startCore } from './core-harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ui = resolve(here, '../..');
@@ -82,6 +83,26 @@ const specs = readdirSync(here)
 	.map((f) => join(here, f));
 if (specs.length === 0) fail('no spec matches');
 
-const code = await run(process.execPath, ['--test', ...specs], { env: { ...process.env, E2E_BASE_URL: baseUrl } });
+// The app's routes need a ready core on its fixed port: the specs share one, except those named "core-*", which
+// start cores of their own and so run afterwards, alone. Served from another loopback address, the shared specs'
+// pages are a client that is not the master client, so the app's pages show without anybody signing in.
+const ownCores = specs.filter((f) => basename(f).startsWith('core-'));
+const shared = specs.filter((f) => !ownCores.includes(f));
+let code = 0;
+if (shared.length) {
+	const site = options.baseUrl ? { url: baseUrl, close: async () => {} } : await serveBuild('127.0.0.2');
+	const core = await startCore({
+		bind: new URL(site.url).hostname === '127.0.0.2' ? '127.0.0.2' : '127.0.0.1',
+		allowOrigins: [new URL(site.url).origin],
+		args: ['--timeline=ready']
+	});
+	code = await run(process.execPath, ['--test', ...shared], { env: { ...process.env, E2E_BASE_URL: site.url } });
+	await core.stop();
+	await site.close();
+}
+if (ownCores.length) {
+	const env = { env: { ...process.env, E2E_BASE_URL: baseUrl } };
+	code = (await run(process.execPath, ['--test', '--test-concurrency=1', ...ownCores], env)) || code;
+}
 await stop();
 process.exit(code);

@@ -23,7 +23,7 @@ let config;
 
 async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
-	const env = JSON.parse(text.replace(/^export const env=/, '').replace(/;?\s*$/, '') || '{}');
+	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
@@ -43,7 +43,11 @@ async function appPage() {
 	const forward = (from, to) =>
 		opened.context.route(`${from}/**`, async (route) => {
 			const target = to + route.request().url().slice(from.length);
-			route.fulfill({ response: await route.fetch({ url: target }) });
+			try {
+				await route.fulfill({ response: await route.fetch({ url: target }) });
+			} catch {
+				// The page or its context closed while the answer was on its way.
+			}
 		});
 	await forward(APP, baseUrl());
 	await forward(config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), auth.url);

@@ -144,13 +144,8 @@ export interface EngineTestResult extends CoreRecord {
 	error?: string;
 }
 
-export type CoreState = 'starting' | 'migrating' | 'loading_config' | 'initializing_corvanes' | 'shutting_down' | 'ready';
-
-export interface CoreReadiness extends CoreRecord {
-	state: CoreState | string;
-	message: string | null;
-	progress: number | null;
-}
+// The readiness model belongs to the connection stores that consume it.
+export type { CoreReadiness, CoreState } from '../../connection/readiness';
 
 export interface SttVocabularyPreset extends CoreRecord {
 	id: string;
