@@ -29,7 +29,7 @@ let core;
 
 async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
-	const env = JSON.parse(text.replace(/^export const env=/, '').replace(/;?\s*$/, '') || '{}');
+	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
@@ -103,8 +103,12 @@ async function appPage() {
 	const forward = (from, to) =>
 		opened.context.route(`${from}/**`, async (route) => {
 			const target = to + route.request().url().slice(from.length);
-			// Redirects go back to the browser: the sign-in service's answer leads to the return address.
-			route.fulfill({ response: await route.fetch({ url: target, maxRedirects: 0 }) });
+			try {
+				// Redirects go back to the browser: the sign-in service's answer leads to the return address.
+				await route.fulfill({ response: await route.fetch({ url: target, maxRedirects: 0 }) });
+			} catch {
+				// The page or its context closed while the answer was on its way.
+			}
 		});
 	await forward(APP, baseUrl());
 	await forward(`http://${CORE}`, core.base);
