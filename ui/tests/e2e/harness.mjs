@@ -1,4 +1,4 @@
-// Shared set-up of the browser specs: Debian's chromium through playwright-core, one browser per spec file.
+// Shared set-up of the browser specs: Debian's chromium through playwright-core, one browser for each test file.
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
