@@ -8,3 +8,4 @@ export { authRedirectUrl, isCallbackDeepLink, isExpiredLinkError, DEEP_LINK_CALL
 export { setCrashReportUser, installCrashReportUserHook, type CrashReportUserHook } from './crashReport';
 export { default as LoginScreen } from './LoginScreen.svelte';
 export { default as UserAvatar } from './UserAvatar.svelte';
+export { default as UserMenu } from './UserMenu.svelte';

@@ -1,6 +1,7 @@
 // The one place the frame reaches the account side: the sign-in session, and the services it starts.
 export {
 	LoginScreen,
+	UserMenu,
 	accountName,
 	clientSession,
 	cloudBaseUrl,

@@ -6,6 +6,8 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+// Node 20 has no WebSocket client of its own; this one comes with jsdom.
+import WebSocket from 'ws';
 import { lookup } from './static-server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -76,6 +78,62 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
 				child.kill('SIGKILL');
 			})
 	};
+}
+
+/**
+ * The stand-in on a free loopback port, ready at once and past its first run, for pages whose core address is
+ * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
+ * fixed port themselves.
+ */
+export async function startFreeStandin({ allowOrigin }) {
+	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
+	const child = spawn(
+		CORE_BINARY,
+		['--sidecar', '--host', '127.0.0.1', '--port', '0', '--test-control', `--allow-origins=${allowOrigin}`, '--timeline=ready', `--fixture=${fixture}`],
+		{ stdio: ['ignore', 'pipe', 'pipe'] }
+	);
+	let output = '';
+	child.stderr.on('data', (chunk) => (output += chunk));
+	const port = await new Promise((ready, fail) => {
+		const timer = setTimeout(() => fail(new Error(`stand-in did not listen:\n${output}`)), 10_000);
+		child.stdout.on('data', (chunk) => {
+			output += chunk;
+			const found = output.match(/STANDIN_CORE_PORT=(\d+)/);
+			if (found) {
+				clearTimeout(timer);
+				ready(Number(found[1]));
+			}
+		});
+		child.once('exit', (code) => {
+			clearTimeout(timer);
+			fail(new Error(`stand-in ended with ${code}:\n${output}`));
+		});
+	});
+	const base = `http://127.0.0.1:${port}`;
+	return {
+		base,
+		journal: async () => (await fetch(`${base}/__standin/journal`)).json(),
+		stop: () =>
+			new Promise((done) => {
+				if (child.exitCode !== null) return done();
+				child.once('exit', () => done());
+				child.kill('SIGKILL');
+			})
+	};
+}
+
+/** Passes the context's sockets to the core's fixed address through to `core`, as the page's `origin`. */
+export async function forwardCoreSocket(context, core, origin) {
+	await context.routeWebSocket(`ws://127.0.0.1:${CORE_PORT}/**`, (socket) => {
+		const target = core.base.replace(/^http/, 'ws') + new URL(socket.url()).pathname + new URL(socket.url()).search;
+		const remote = new WebSocket(target, { headers: { Origin: origin } });
+		const queued = [];
+		remote.addEventListener('open', () => queued.splice(0).forEach((m) => remote.send(m)));
+		remote.addEventListener('message', (event) => socket.send(typeof event.data === 'string' ? event.data : Buffer.from(event.data)));
+		remote.addEventListener('close', () => socket.close());
+		socket.onMessage((message) => (remote.readyState === WebSocket.OPEN ? remote.send(message) : queued.push(message)));
+		socket.onClose(() => remote.close());
+	});
 }
 
 /** Runs the stand-in's crash on start and answers its exit code and output lines as the native side keeps them. */

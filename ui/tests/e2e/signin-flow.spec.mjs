@@ -3,14 +3,11 @@
 // its sign-in and web API addresses go to fakes on free ports, and the core's fixed address goes to a stand-in on a
 // free port, so this file can run beside the specs that bind the core's port themselves.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
-// Node 20 has no WebSocket client of its own; this one comes with jsdom.
-import WebSocket from 'ws';
 import { startApiFake } from '../../../fakes/api.mjs';
 import { startAuthFake } from '../../../fakes/auth.mjs';
 import { baseUrl, useBrowser } from './harness.mjs';
-import { CORE_BINARY, CORE_PORT, fixtureFile, waitForJournal } from './core-harness.mjs';
+import { CORE_PORT, forwardCoreSocket, startFreeStandin, waitForJournal } from './core-harness.mjs';
 
 const APP = 'http://localhost:5173';
 const CORE = `127.0.0.1:${CORE_PORT}`;
@@ -33,69 +30,17 @@ async function buildConfig() {
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
-/** The stand-in on a free loopback port, ready at once and past its first run. */
-async function startStandin() {
-	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
-	const child = spawn(
-		CORE_BINARY,
-		['--sidecar', '--host', '127.0.0.1', '--port', '0', '--test-control', `--allow-origins=${APP}`, '--timeline=ready', `--fixture=${fixture}`],
-		{ stdio: ['ignore', 'pipe', 'pipe'] }
-	);
-	let output = '';
-	child.stderr.on('data', (chunk) => (output += chunk));
-	const port = await new Promise((ready, fail) => {
-		const timer = setTimeout(() => fail(new Error(`stand-in did not listen:\n${output}`)), 10_000);
-		child.stdout.on('data', (chunk) => {
-			output += chunk;
-			const found = output.match(/STANDIN_CORE_PORT=(\d+)/);
-			if (found) {
-				clearTimeout(timer);
-				ready(Number(found[1]));
-			}
-		});
-		child.once('exit', (code) => {
-			clearTimeout(timer);
-			fail(new Error(`stand-in ended with ${code}:\n${output}`));
-		});
-	});
-	const base = `http://127.0.0.1:${port}`;
-	return {
-		base,
-		journal: async () => (await fetch(`${base}/__standin/journal`)).json(),
-		stop: () =>
-			new Promise((done) => {
-				if (child.exitCode !== null) return done();
-				child.once('exit', () => done());
-				child.kill('SIGKILL');
-			})
-	};
-}
-
 before(async () => {
 	config = await buildConfig();
 	auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
 	api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken });
-	core = await startStandin();
+	core = await startFreeStandin({ allowOrigin: APP });
 });
 after(async () => {
 	await auth?.close();
 	await api?.close();
 	await core?.stop();
 });
-
-/** Passes the page's socket to the core's fixed address through to the stand-in. */
-async function forwardCoreSocket(context) {
-	await context.routeWebSocket(`ws://${CORE}/**`, (socket) => {
-		const target = core.base.replace(/^http/, 'ws') + new URL(socket.url()).pathname + new URL(socket.url()).search;
-		const remote = new WebSocket(target, { headers: { Origin: APP } });
-		const queued = [];
-		remote.addEventListener('open', () => queued.splice(0).forEach((m) => remote.send(m)));
-		remote.addEventListener('message', (event) => socket.send(typeof event.data === 'string' ? event.data : Buffer.from(event.data)));
-		remote.addEventListener('close', () => socket.close());
-		socket.onMessage((message) => (remote.readyState === WebSocket.OPEN ? remote.send(message) : queued.push(message)));
-		socket.onClose(() => remote.close());
-	});
-}
 
 /** A page whose app origin, core, sign-in service and web API are the server under test, the stand-in and the fakes. */
 async function appPage() {
@@ -114,7 +59,7 @@ async function appPage() {
 	await forward(`http://${CORE}`, core.base);
 	await forward(config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), auth.url);
 	await forward(config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), api.url);
-	await forwardCoreSocket(opened.context);
+	await forwardCoreSocket(opened.context, core, APP);
 	// Past the first-run question; only the app's own pages have its storage.
 	await opened.page.addInitScript((app) => {
 		if (location.origin === app) localStorage.setItem('corvane-ix.spokenLanguage', 'en');

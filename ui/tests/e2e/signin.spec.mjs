@@ -1,12 +1,14 @@
 // Browser sign-in through the local fakes. The UI is served as http://localhost:5173 (the fixed browser return
 // address) by routing that origin to the server under test, and the build's sign-in and web API addresses are
-// routed to fakes started here on free loopback ports.
+// routed to fakes started here on free loopback ports. The core's fixed address goes to a stand-in on a free port:
+// without a core the frame sends every page but the start page back to it before the callback page runs.
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { after, before, describe, it } from 'node:test';
 import { startApiFake } from '../../../fakes/api.mjs';
 import { startAuthFake } from '../../../fakes/auth.mjs';
 import { baseUrl, useBrowser } from './harness.mjs';
+import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
 
 const APP = 'http://localhost:5173';
 // What the build falls back to without configuration (lib/config/public.ts).
@@ -20,6 +22,7 @@ const newPage = useBrowser();
 let auth;
 let api;
 let config;
+let core;
 
 async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
@@ -31,13 +34,15 @@ before(async () => {
 	config = await buildConfig();
 	auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
 	api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken });
+	core = await startFreeStandin({ allowOrigin: APP });
 });
 after(async () => {
 	await auth?.close();
 	await api?.close();
+	await core?.stop();
 });
 
-/** A page whose app origin, sign-in service and web API are the server under test and the fakes. */
+/** A page whose app origin, core, sign-in service and web API are the server under test, the stand-in and the fakes. */
 async function appPage() {
 	const opened = await newPage();
 	const forward = (from, to) =>
@@ -50,8 +55,10 @@ async function appPage() {
 			}
 		});
 	await forward(APP, baseUrl());
+	await forward(`http://127.0.0.1:${CORE_PORT}`, core.base);
 	await forward(config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), auth.url);
 	await forward(config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), api.url);
+	await forwardCoreSocket(opened.context, core, APP);
 	return opened;
 }
 
