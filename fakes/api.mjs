@@ -10,7 +10,7 @@ const fail = (res, status, error, message) => send(res, status, { error, message
 
 /**
  * Options: port, host, verifyAccessToken(token) -> claims {sub, email} or null (required for signed-in calls),
- * termsVersion, rateLimit (writes per user and minute on create, comment and upload; default 10),
+ * termsVersion, termsAccepted (new accounts have accepted the current terms), rateLimit (writes per user and minute on create, comment and upload; default 10),
  * onDeleteAccount(userId).
  */
 export async function startApiFake(options = {}) {
@@ -44,7 +44,9 @@ export async function startApiFake(options = {}) {
 			entry = {
 				user: { id: claims.sub, email: claims.email, display_name: null, avatar_url: null, created_at: new Date().toISOString() },
 				devices: [],
-				terms: { accepted_version: null, accepted_at: null }
+				terms: options.termsAccepted
+					? { accepted_version: termsVersion, accepted_at: new Date().toISOString() }
+					: { accepted_version: null, accepted_at: null }
 			};
 			accounts.set(claims.sub, entry);
 		}

@@ -33,7 +33,8 @@ async function buildConfig() {
 before(async () => {
 	config = await buildConfig();
 	auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
-	api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken });
+	// The terms gate is not what this spec is about: its users have accepted the current terms.
+	api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken, termsAccepted: true });
 	core = await startFreeStandin({ allowOrigin: APP });
 });
 after(async () => {
