@@ -5,62 +5,24 @@
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { after, before, describe, it } from 'node:test';
-import { startApiFake } from '../../../fakes/api.mjs';
-import { startAuthFake } from '../../../fakes/auth.mjs';
-import { baseUrl, useBrowser } from './harness.mjs';
-import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
-
-const APP = 'http://localhost:5173';
-// What the build falls back to without configuration (lib/config/public.ts).
-const DEFAULTS = {
-	PUBLIC_SUPABASE_URL: 'http://127.0.0.1:54321',
-	PUBLIC_SUPABASE_ANON_KEY: 'corvane-local-anon-key',
-	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
-};
+import { useBrowser } from './harness.mjs';
+import { APP, signInPage, startSignInWorld } from './signin-harness.mjs';
 
 const newPage = useBrowser();
+let world;
 let auth;
 let api;
 let config;
-let core;
-
-async function buildConfig() {
-	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
-	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
-	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
-}
 
 before(async () => {
-	config = await buildConfig();
-	auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
-	api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken });
-	core = await startFreeStandin({ allowOrigin: APP });
+	world = await startSignInWorld();
+	({ auth, api, config } = world);
 });
 after(async () => {
-	await auth?.close();
-	await api?.close();
-	await core?.stop();
+	await world?.close();
 });
 
-/** A page whose app origin, core, sign-in service and web API are the server under test, the stand-in and the fakes. */
-async function appPage() {
-	const opened = await newPage();
-	const forward = (from, to) =>
-		opened.context.route(`${from}/**`, async (route) => {
-			const target = to + route.request().url().slice(from.length);
-			try {
-				await route.fulfill({ response: await route.fetch({ url: target }) });
-			} catch {
-				// The page or its context closed while the answer was on its way.
-			}
-		});
-	await forward(APP, baseUrl());
-	await forward(`http://127.0.0.1:${CORE_PORT}`, core.base);
-	await forward(config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), auth.url);
-	await forward(config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), api.url);
-	await forwardCoreSocket(opened.context, core, APP);
-	return opened;
-}
+const appPage = () => signInPage(world, newPage);
 
 const verifierKey = () => `sb-${new URL(config.PUBLIC_SUPABASE_URL).hostname.split('.')[0]}-auth-token-code-verifier`;
 const sessionKey = () => `sb-${new URL(config.PUBLIC_SUPABASE_URL).hostname.split('.')[0]}-auth-token`;

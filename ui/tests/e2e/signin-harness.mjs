@@ -1,0 +1,64 @@
+// The world of the sign-in specs: the build's public settings, the sign-in and web API fakes on free loopback
+// ports, a stand-in core on a free port, and pages whose app origin is http://localhost:5173 (the browser
+// return address) with every one of those addresses routed to its server here.
+import { startApiFake } from '../../../fakes/api.mjs';
+import { startAuthFake } from '../../../fakes/auth.mjs';
+import { baseUrl } from './harness.mjs';
+import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
+
+export const APP = 'http://localhost:5173';
+// What the build falls back to without configuration (lib/config/public.ts).
+const DEFAULTS = {
+	PUBLIC_SUPABASE_URL: 'http://127.0.0.1:54321',
+	PUBLIC_SUPABASE_ANON_KEY: 'corvane-local-anon-key',
+	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
+};
+
+async function buildConfig() {
+	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
+	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
+	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
+}
+
+/** Starts the fakes and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted). */
+export async function startSignInWorld({ api: apiOptions = {} } = {}) {
+	const config = await buildConfig();
+	const auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
+	const api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken, ...apiOptions });
+	const core = await startFreeStandin({ allowOrigin: APP });
+	return {
+		config,
+		auth,
+		api,
+		core,
+		async close() {
+			await auth.close();
+			await api.close();
+			await core.stop();
+		}
+	};
+}
+
+/**
+ * A page of `newPage` inside that world. With `followRedirects` false a redirect goes back to the browser, so
+ * the sign-in service's answer leads the page to the return address itself.
+ */
+export async function signInPage(world, newPage, { followRedirects = true } = {}) {
+	const opened = await newPage();
+	const forward = (from, to) =>
+		opened.context.route(`${from}/**`, async (route) => {
+			const target = to + route.request().url().slice(from.length);
+			try {
+				const options = followRedirects ? { url: target } : { url: target, maxRedirects: 0 };
+				await route.fulfill({ response: await route.fetch(options) });
+			} catch {
+				// The page or its context closed while the answer was on its way.
+			}
+		});
+	await forward(APP, baseUrl());
+	await forward(`http://127.0.0.1:${CORE_PORT}`, world.core.base);
+	await forward(world.config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), world.auth.url);
+	await forward(world.config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), world.api.url);
+	await forwardCoreSocket(opened.context, world.core, APP);
+	return opened;
+}
