@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDriver = "/usr/bin/WebKitWebDriver";
+constexpr const char* kDriver = kWebDriverBin;
 constexpr std::uint16_t kAssetPort = 5173;
 
 // The real executable with automation on, and a WebDriver session attached to its main window.
@@ -23,19 +23,8 @@ class DrivenApp : public ::testing::Test {
     }
 
     void start(const std::vector<std::string>& args = {}) {
-        const auto inspector = free_port();
-        const auto driver_port = free_port();
-        std::vector<std::string> argv = {(bin_dir() / "CorvaneIX").string(), "--automation"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        app_.emplace(argv,
-                     home_.environment({"WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector)}),
-                     home_.root() / "app.out", home_.root() / "app.err");
-        driver_process_.emplace(std::vector<std::string>{kDriver, "--port=" + std::to_string(driver_port),
-                                                         "--target=127.0.0.1:" + std::to_string(inspector)},
-                                home_.environment(), home_.root() / "driver.out",
-                                home_.root() / "driver.err");
-        driver_.emplace(driver_port);
-        ASSERT_TRUE(driver_->create_session(30s)) << read_file(home_.root() / "app.err");
+        ASSERT_TRUE(start_driven_app(home_, args, {}, app_, driver_process_, driver_))
+            << read_file(home_.root() / "app.err");
     }
 
     std::string url() {

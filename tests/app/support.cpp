@@ -241,4 +241,30 @@ bool WebDriver::close_window() {
     return request("DELETE", "/session/" + session_ + "/window").has_value();
 }
 
+bool start_driven_app(const TempHome& home, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, std::optional<Child>& app,
+                      std::optional<Child>& driver_process, std::optional<WebDriver>& driver) {
+    const auto inspector = free_port();
+    const auto driver_port = free_port();
+    std::vector<std::string> argv = {(bin_dir() / "CorvaneIX").string(), "--automation"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> app_env = env;
+    app_env.push_back("WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector));
+    app.emplace(argv, home.environment(app_env), home.root() / "app.out", home.root() / "app.err");
+    driver_process.emplace(std::vector<std::string>{kWebDriverBin, "--port=" + std::to_string(driver_port),
+                                                    "--target=127.0.0.1:" + std::to_string(inspector)},
+                           home.environment(), home.root() / "driver.out", home.root() / "driver.err");
+    driver.emplace(driver_port);
+    return driver->create_session(std::chrono::seconds(30));
+}
+
+bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milliseconds timeout) {
+    return wait_until(
+        [&] {
+            auto value = driver.run(script);
+            return value && *value == true;
+        },
+        timeout);
+}
+
 }  // namespace corvane::apptest

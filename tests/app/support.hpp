@@ -104,4 +104,15 @@ class WebDriver {
     std::string session_;
 };
 
+inline constexpr const char* kWebDriverBin = "/usr/bin/WebKitWebDriver";
+
+// The real application started with automation ("CorvaneIX --automation" + args, env added to the home's
+// environment) and a WebKitWebDriver session on its window; false when no session came up in time.
+bool start_driven_app(const TempHome& home, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, std::optional<Child>& app,
+                      std::optional<Child>& driver_process, std::optional<WebDriver>& driver);
+
+// Whether the page's script answers true within the time-out.
+bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milliseconds timeout);
+
 }  // namespace corvane::apptest

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDriver = "/usr/bin/WebKitWebDriver";
+constexpr const char* kDriver = kWebDriverBin;
 constexpr const char* kNode = "/usr/bin/node";
 // The UI is built against the local fakes on these ports unless configured otherwise.
 constexpr std::uint16_t kAuthPort = 54321;
@@ -83,27 +83,12 @@ class SignIn : public ::testing::Test {
     fs::path opened_file() const { return home_.root() / "opened.txt"; }
 
     void start(const std::vector<std::string>& core_env) {
-        const auto inspector = free_port();
-        const auto driver_port = free_port();
-        std::vector<std::string> env = core_env;
-        env.push_back("WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector));
-        app_.emplace(std::vector<std::string>{(bin_dir() / "CorvaneIX").string(), "--automation"},
-                     home_.environment(env), home_.root() / "app.out", home_.root() / "app.err");
-        driver_process_.emplace(std::vector<std::string>{kDriver, "--port=" + std::to_string(driver_port),
-                                                         "--target=127.0.0.1:" + std::to_string(inspector)},
-                                home_.environment(), home_.root() / "driver.out",
-                                home_.root() / "driver.err");
-        driver_.emplace(driver_port);
-        ASSERT_TRUE(driver_->create_session(30s)) << read_file(home_.root() / "app.err");
+        ASSERT_TRUE(start_driven_app(home_, {}, core_env, app_, driver_process_, driver_))
+            << read_file(home_.root() / "app.err");
     }
 
     bool page_holds(const std::string& script, std::chrono::milliseconds timeout) {
-        return wait_until(
-            [&] {
-                auto value = driver_->run(script);
-                return value && *value == true;
-            },
-            timeout);
+        return apptest::page_holds(*driver_, script, timeout);
     }
 
     std::string page_text(const std::string& script) {
