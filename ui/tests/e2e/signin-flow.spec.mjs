@@ -15,7 +15,7 @@ let api;
 let core;
 
 before(async () => {
-	// The terms gate is not what this spec is about: its users have accepted the current terms.
+	// The terms gate is not what these tests are about: their users have accepted the current terms.
 	world = await startSignInWorld({ api: { termsAccepted: true } });
 	({ auth, api, core } = world);
 });
