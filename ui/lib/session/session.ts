@@ -4,11 +4,11 @@ import { WebSocketService, type ClientSession } from '$lib/connection';
 import { m } from '$lib/i18n';
 import { MainService } from '$lib/core';
 import { isInsideShell, listen } from '$lib/native';
-import { hasAcceptedTerms, secrets, toastStore } from '$lib/stores';
+import { secrets, toastStore } from '$lib/stores';
 import { openExternal } from '$lib/utils/external';
 import { getWebApi, type AccountRecord } from '$lib/webapi';
 import { accountNameOf, SessionService, type SessionServiceOptions } from './SessionService';
-import { accountName, hasAccountRecord, signedIn, userAvatar } from './stores';
+import { accountName, hasAcceptedTerms, hasAccountRecord, signedIn, userAvatar } from './stores';
 
 let instance: SessionService | null = null;
 let overrides: Partial<SessionServiceOptions> = {};

@@ -3,8 +3,8 @@ import { get } from 'svelte/store';
 
 vi.mock('$env/dynamic/public', () => ({ env: { PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322/' } }));
 
-const { hasAcceptedTerms } = await import('$lib/stores');
 const session = await import('./index');
+const { hasAcceptedTerms } = session;
 const { backendLabel, readDeviceToken, DEVICE_TOKEN_KEY } = session;
 
 const record = (user: Record<string, unknown>, terms: Record<string, unknown>) => ({

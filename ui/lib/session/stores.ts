@@ -2,6 +2,8 @@ import { derived, writable } from 'svelte/store';
 import { liveApiBaseUrl, publicConfig } from '$lib/config/public';
 
 export const signedIn = writable<boolean>(false);
+/** Whether the signed-in account accepted the current terms; not reset at sign-out. */
+export const hasAcceptedTerms = writable<boolean>(true);
 export const accountName = writable<string>('');
 export const userAvatar = writable<string>('');
 /** True from the moment an account record is applied until sign-out: the core is then told the account. */

@@ -1,11 +1,7 @@
-import { writable, type Writable } from 'svelte/store';
 import type { ModalEntry } from '$lib/stores';
 
 export const TERMS_DELAY_MS = 250;
 export const TOUR_DELAY_MS = 250;
-
-/** The outcome of each registered skill, by skill name (the configuration page shows them). */
-export const skillVerdicts: Writable<Record<string, string>> = writable({});
 
 /** How deep a view sits: the settings above the editor above everything else. */
 export function routeDepth(path: string): number {

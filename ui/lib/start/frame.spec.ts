@@ -1,12 +1,12 @@
 import { get, writable } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { currentConfigDir, embeddedMediaStore, secrets } from '$lib/stores';
+import { clientFeatures, currentConfigDir, embeddedMediaStore, secrets } from '$lib/stores';
 import type { AppLoadCore } from './appLoad';
 import { appLoad } from './appLoad';
 import { animatesBetween, createPendingTour, queueTermsDialog } from './appFrame';
 import { guardBackspace, trackFileDrag } from './frameGuards';
 import { embeddableUrl } from './media';
-import { clientFeatures, rootLoad, type RootLoadDeps } from './rootLoad';
+import { rootLoad, type RootLoadDeps } from './rootLoad';
 
 afterEach(() => {
 	vi.useRealTimers();

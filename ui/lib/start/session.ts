@@ -5,6 +5,7 @@ export {
 	accountName,
 	clientSession,
 	cloudBaseUrl,
+	hasAcceptedTerms,
 	hasAccountRecord,
 	hasSession,
 	initializeSession,

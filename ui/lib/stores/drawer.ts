@@ -1,10 +1,8 @@
 import { writable, type Readable } from 'svelte/store';
 
-export type DrawerId = 'audio-library' | 'edit-command' | 'local-ai-playground' | 'embedding-inspector';
-
 export interface DrawerState {
 	open: boolean;
-	id?: DrawerId | string;
+	id?: string;
 	meta?: unknown;
 }
 
@@ -26,4 +24,3 @@ function createDrawerStore(): DrawerStore {
 }
 
 export const drawerStore = createDrawerStore();
-export const getDrawerStore = (): DrawerStore => drawerStore;

@@ -1,13 +1,13 @@
 // The UI's shared stores. Other areas (core connection, session, updates) add their stores beside these.
 export { STORAGE_KEYS, STORAGE_PREFIX, persistedStore, sessionStore } from './storage';
-export * from './persisted';
-export * from './session';
-export * from './frame';
-export { ttsLanguageFilter } from './ttsFilter';
+export * from './workspaceState';
+export * from './settingsState';
+export * from './voicesState';
+export * from './editorState';
 export * from './signal';
 export * from './media';
 export * from './tour';
 export * from './modal';
+export * from './modalNames';
 export * from './drawer';
 export * from './toast';
-export type * from './types';

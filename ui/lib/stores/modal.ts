@@ -1,24 +1,5 @@
 import { writable, type Writable } from 'svelte/store';
 
-/** The names under which the root layout registers its modal components. */
-export const MODAL_NAMES = [
-	'modalConnectionLost',
-	'modalAddConfig',
-	'modalCropAvatar',
-	'modalAvatarStudio',
-	'modalKeyRecorder',
-	'modalMouseRecorder',
-	'modalSelectAudioFile',
-	'modalAcceptTerms',
-	'modalAvailableSkills',
-	'modalMediaPlayer',
-	'modalEnhanceBackstory',
-	'modalDuplicateCorvane',
-	'modalCorvaneSwap',
-	'modalWhatsNew'
-] as const;
-export type ModalName = (typeof MODAL_NAMES)[number];
-
 export interface InlineModalComponent {
 	// A Svelte component; typed loosely so that any component's props fit.
 	// eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -36,7 +17,7 @@ export interface ModalEntry {
 	buttonTextConfirm?: string;
 	buttonTextSubmit?: string;
 	modalClasses?: string;
-	component?: ModalName | string | InlineModalComponent;
+	component?: string | InlineModalComponent;
 	meta?: unknown;
 	// eslint-disable-next-line @typescript-eslint/no-explicit-any
 	response?: (result: any) => void;
@@ -62,4 +43,3 @@ function createModalStore(): ModalStore {
 
 /** The one dialog queue: only its first entry is shown, the others wait in the order they were queued. */
 export const modalStore = createModalStore();
-export const getModalStore = (): ModalStore => modalStore;

@@ -1,27 +1,8 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { modalRegistry } from '../../routes/modalRegistry';
 import { drawerStore } from './drawer';
-import { MODAL_NAMES, modalStore, type ModalEntry } from './modal';
-import { terminalMessages } from './session';
+import { modalStore, type ModalEntry } from './modal';
 import { toastStore } from './toast';
-import type { TerminalEntry } from './types';
-
-const line = (n: number): TerminalEntry => ({ message: `line ${n}`, logType: 'info', source: 'system', additional_data: {} });
-
-describe('terminalMessages', () => {
-	it('keeps the newest 500 of a set and of an update, in storage too', () => {
-		terminalMessages.set(Array.from({ length: 501 }, (_, i) => line(i + 1)));
-		let kept = get(terminalMessages);
-		expect(kept).toHaveLength(500);
-		expect([kept[0].message, kept[499].message]).toEqual(['line 2', 'line 501']);
-		expect(JSON.parse(sessionStorage.getItem('terminal')!)).toHaveLength(500);
-
-		terminalMessages.update((list) => [...list, line(502)]);
-		kept = get(terminalMessages);
-		expect([kept.length, kept[0].message, kept[499].message]).toEqual([500, 'line 3', 'line 502']);
-	});
-});
 
 describe('modalStore', () => {
 	beforeEach(() => modalStore.clear());
@@ -47,28 +28,6 @@ describe('modalStore', () => {
 		modalStore.trigger(named('modalConnectionLost'));
 		modalStore.closeComponent('modalConnectionLost');
 		expect(get(modalStore)).toEqual([named('modalAddConfig'), inline]);
-	});
-
-	it('registers a component for every modal name the pages queue', () => {
-		expect([...MODAL_NAMES].sort()).toEqual(
-			[
-				'modalAcceptTerms',
-				'modalAddConfig',
-				'modalAvailableSkills',
-				'modalAvatarStudio',
-				'modalConnectionLost',
-				'modalCorvaneSwap',
-				'modalCropAvatar',
-				'modalDuplicateCorvane',
-				'modalEnhanceBackstory',
-				'modalKeyRecorder',
-				'modalMediaPlayer',
-				'modalMouseRecorder',
-				'modalSelectAudioFile',
-				'modalWhatsNew'
-			].sort()
-		);
-		for (const name of MODAL_NAMES) expect(modalRegistry[name], name).toBeTruthy();
 	});
 });
 

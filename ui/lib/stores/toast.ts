@@ -46,4 +46,3 @@ function createToastStore(): ToastStore {
 }
 
 export const toastStore = createToastStore();
-export const getToastStore = (): ToastStore => toastStore;

@@ -22,6 +22,6 @@ export {
 	type Binding,
 	type BindingDevice
 } from './bindings';
-export { localizedText, ttsProviderSecret, type LocalizedTexts } from './text';
+export { localizedText, type LocalizedTexts } from './text';
 export { openFolderWithToast } from './folder';
 export { resolveCoreUrl } from './coreUrl';

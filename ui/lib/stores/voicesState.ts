@@ -1,6 +1,23 @@
-import { derived, get, type Writable } from 'svelte/store';
-import { effectiveSpokenLanguage, ttsLanguageFilterScope } from './frame';
-import { ttsLanguageFilterByScope } from './persisted';
+import { derived, get, writable, type Writable } from 'svelte/store';
+import { effectiveSpokenLanguage } from './settingsState';
+import { STORAGE_KEYS, persistedStore } from './storage';
+
+export interface VoiceMarks {
+	favorites: string[];
+	hidden: string[];
+}
+
+export interface TtsLanguageChoice {
+	language: string;
+	spoken: string;
+}
+
+export const voiceMarks = persistedStore<Record<string, VoiceMarks>>(STORAGE_KEYS.local.voiceMarks, {});
+export const ttsLanguageFilterByScope = persistedStore<Record<string, TtsLanguageChoice>>(
+	STORAGE_KEYS.local.ttsLanguageFilterByScope,
+	{}
+);
+export const ttsLanguageFilterScope = writable<string>('');
 
 const current = derived(
 	[ttsLanguageFilterByScope, ttsLanguageFilterScope, effectiveSpokenLanguage],

@@ -1,10 +1,7 @@
 import { get } from 'svelte/store';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { otherLanguageCode, spokenLanguage, ttsLanguageFilterScope } from './frame';
-import { setEmbeddedMedia, embeddedMediaStore } from './media';
-import { ttsLanguageFilterByScope } from './persisted';
-import { emitUiSignal, uiSignal } from './signal';
-import { ttsLanguageFilter } from './ttsFilter';
+import { otherLanguageCode, spokenLanguage } from './settingsState';
+import { ttsLanguageFilter, ttsLanguageFilterByScope, ttsLanguageFilterScope } from './voicesState';
 
 describe('ttsLanguageFilter', () => {
 	beforeEach(() => {
@@ -33,28 +30,5 @@ describe('ttsLanguageFilter', () => {
 		ttsLanguageFilterScope.set('s');
 		ttsLanguageFilter.update((v) => v + '-BR');
 		expect(get(ttsLanguageFilter)).toBe('pt-BR');
-	});
-});
-
-describe('uiSignal and embedded media', () => {
-	it('delivers each signal as a new object, also when it repeats', () => {
-		const seen: unknown[] = [];
-		const stop = uiSignal.subscribe((s) => seen.push(s));
-		emitUiSignal('secret_saved', { a: 1 });
-		emitUiSignal('secret_saved', { a: 1 });
-		stop();
-		expect(seen).toHaveLength(3);
-		expect(seen[1]).not.toBe(seen[2]);
-		expect(seen[2]).toMatchObject({ tag: 'secret_saved', data: { a: 1 }, timestamp: expect.any(Number) });
-	});
-
-	it('keys the media list by id, a later item winning', () => {
-		setEmbeddedMedia([
-			{ id: 'x', url: 'u1', type: 'video' },
-			{ id: 'y', url: 'u2', type: 'image' },
-			{ id: 'x', url: 'u3', type: 'video' }
-		]);
-		expect(Object.keys(get(embeddedMediaStore))).toEqual(['x', 'y']);
-		expect(get(embeddedMediaStore).x.url).toBe('u3');
 	});
 });
