@@ -106,12 +106,13 @@ export const computedKeys = {
 
 const skipDirs = new Set(['node_modules', '.svelte-kit', 'build', 'generated', 'messages', 'scripts', 'test-results']);
 
-function* sourceFiles(dir) {
+/** The UI's source files under `dir`, specs only when asked for. */
+export function* sourceFiles(dir, { specs = false } = {}) {
 	for (const name of readdirSync(dir)) {
 		const path = join(dir, name);
 		if (statSync(path).isDirectory()) {
-			if (!skipDirs.has(name) && !name.startsWith('.')) yield* sourceFiles(path);
-		} else if (/\.(svelte|ts|js|mjs)$/.test(name) && !/\.spec\.ts$/.test(name)) yield path;
+			if (!skipDirs.has(name) && !name.startsWith('.')) yield* sourceFiles(path, { specs });
+		} else if (/\.(svelte|ts|js|mjs)$/.test(name) && (specs || !/\.spec\.ts$/.test(name))) yield path;
 	}
 }
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env node
-// Compiles ui/messages/*.json into one function per message under ui/lib/i18n/generated/.
+// Compiles ui/messages/*.json into one function per message under ui/lib/kit/i18n/generated/.
 import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { loadKeys, loadLocale, locales, uiDir } from './catalogue.mjs';
 
-export const outDir = join(uiDir, 'lib', 'i18n', 'generated');
+export const outDir = join(uiDir, 'lib', 'kit', 'i18n', 'generated');
 
 const jsString = (s) => JSON.stringify(s);
 
