@@ -37,7 +37,9 @@ export function refusal(from, to) {
 		case 'kit':
 			return target.tier === 'kit' ? null : 'the kit imports only the kit';
 		case 'platform':
-			return target.tier === 'kit' || target.tier === 'platform' ? null : 'the platform imports only the kit and itself';
+			return target.tier === 'kit' || target.tier === 'platform'
+				? null
+				: 'the platform imports only the kit and itself';
 		case 'feature':
 			if (target.tier === 'kit' || target.tier === 'platform') return null;
 			if (target.tier === 'feature') {

@@ -53,7 +53,14 @@ describe('the import rule between the tiers', () => {
 			"const d = await import('./d');",
 			"\timport E from './E.svelte';"
 		].join('\n');
-		expect(specifiersOf(source)).toEqual(['$lib/kit/utils', './b', '../c', '$lib/kit/theme/app.css', './d', './E.svelte']);
+		expect(specifiersOf(source)).toEqual([
+			'$lib/kit/utils',
+			'./b',
+			'../c',
+			'$lib/kit/theme/app.css',
+			'./d',
+			'./E.svelte'
+		]);
 	});
 });
 

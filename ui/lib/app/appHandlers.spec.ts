@@ -17,7 +17,13 @@ import { secrets, uiSignal } from '$lib/features/settings';
 import { bindingOwnerLabel, registerAppHandlers, type AppHandlerDeps, type AppTexts } from './appHandlers';
 import type { ConfigDir } from '$lib/platform/core/records/configuration';
 import { FakeSocket, quietLogger } from '$lib/platform/connection/fakes';
-import { coreCrashed, coreMessage, coreProgress, coreState, hasConnectedOnce } from '$lib/platform/connection/readiness';
+import {
+	coreCrashed,
+	coreMessage,
+	coreProgress,
+	coreState,
+	hasConnectedOnce
+} from '$lib/platform/connection/readiness';
 import { WebSocketService } from '$lib/platform/connection/websocket';
 
 const texts: AppTexts = {
@@ -107,7 +113,9 @@ describe('"toast" messages', () => {
 		send({ command: 'toast', toast_type: type, text });
 		if (where === 'terminal') {
 			expect(toast.trigger).not.toHaveBeenCalled();
-			expect(get(terminalMessages)).toEqual([{ message: text, logType: 'error', source: 'system', additional_data: {} }]);
+			expect(get(terminalMessages)).toEqual([
+				{ message: text, logType: 'error', source: 'system', additional_data: {} }
+			]);
 		} else {
 			expect(get(terminalMessages)).toEqual([]);
 			expect(toast.trigger).toHaveBeenCalledWith({ message: text, type, timeout: 3000, autohide: type !== 'error' });
@@ -148,14 +156,18 @@ describe('"log" messages', () => {
 		]);
 	});
 
-	it.each(['recording_started', 'playback_stopped', 'config_loaded', 'secret_saved', 'unauthorized', 'not_a_known_tag'])(
-		'a line tagged %s never reaches the terminal',
-		(tag) => {
-			const { send } = setup();
-			send(log({ tag, corvane_name: 'Ava' }));
-			expect(get(terminalMessages)).toEqual([]);
-		}
-	);
+	it.each([
+		'recording_started',
+		'playback_stopped',
+		'config_loaded',
+		'secret_saved',
+		'unauthorized',
+		'not_a_known_tag'
+	])('a line tagged %s never reaches the terminal', (tag) => {
+		const { send } = setup();
+		send(log({ tag, corvane_name: 'Ava' }));
+		expect(get(terminalMessages)).toEqual([]);
+	});
 
 	it.each([
 		['nobody focused', null, 'Bob', 'info', null, {}],
@@ -238,7 +250,11 @@ describe('"log" messages', () => {
 		send(
 			log({
 				tag: 'binding_unbound',
-				additional_data: { binding: 'F5', owner: { kind: 'mute' }, taken_from: { kind: 'corvane', corvane: 'Ava', config: 'General' } }
+				additional_data: {
+					binding: 'F5',
+					owner: { kind: 'mute' },
+					taken_from: { kind: 'corvane', corvane: 'Ava', config: 'General' }
+				}
 			})
 		);
 		expect(toast.trigger).toHaveBeenCalledWith({
@@ -267,7 +283,9 @@ describe('dialogs answering a core message', () => {
 		vi.advanceTimersByTime(399);
 		expect(get(modalStore)).toEqual([]);
 		vi.advanceTimersByTime(1);
-		expect(get(modalStore)).toEqual([{ type: 'component', component: { ref: SkillDialog, props: { dialog: message } } }]);
+		expect(get(modalStore)).toEqual([
+			{ type: 'component', component: { ref: SkillDialog, props: { dialog: message } } }
+		]);
 	});
 
 	it('asks for a missing secret after 400 ms with the name escaped, and saves a non-empty answer', () => {
@@ -289,7 +307,11 @@ describe('dialogs answering a core message', () => {
 		prompts[0].response!('');
 		expect(socket.sent).toEqual([JSON.stringify({ command: 'client_ready' })]);
 		prompts[1].response!('key-2');
-		expect(JSON.parse(socket.sent[1])).toEqual({ command: 'save_secret', secret_name: '<img src=x>', secret_value: 'key-2' });
+		expect(JSON.parse(socket.sent[1])).toEqual({
+			command: 'save_secret',
+			secret_name: '<img src=x>',
+			secret_value: 'key-2'
+		});
 		expect(get(secrets)).toEqual({ openai: 'sk-1', '<img src=x>': 'key-2' });
 	});
 });
@@ -355,7 +377,11 @@ describe('state messages', () => {
 			'Star Citizen is not in "". The Log Reader cannot read the game.',
 			'Star Citizen is not in C:\\Games\\SC. The Log Reader cannot read the game.'
 		]);
-		const first = toast.trigger.mock.calls[0][0] as { type: string; autohide: boolean; action: { label: string; response(): void } };
+		const first = toast.trigger.mock.calls[0][0] as {
+			type: string;
+			autohide: boolean;
+			action: { label: string; response(): void };
+		};
 		expect([first.type, first.autohide, first.action.label]).toEqual(['warning', false, 'Choose folder']);
 		first.action.response();
 		expect(deps.navigate).toHaveBeenCalledWith('/settings?tab=starcitizen');

@@ -15,16 +15,15 @@ import {
 	type TokenUsage
 } from '$lib/features/workspace';
 import { emitUiSignal, secrets } from '$lib/features/settings';
-import {
-	modalStore,
-	toastStore,
-	type ModalEntry,
-	type ModalStore,
-	type ToastStore
-} from '$lib/kit/overlays';
+import { modalStore, toastStore, type ModalEntry, type ModalStore, type ToastStore } from '$lib/kit/overlays';
 import type { ConfigDir } from '$lib/platform/core/records/configuration';
 import type { SecretsMap } from '$lib/platform/core/records/settings';
-import { announceClient, watchConnectionLoss, type ClientSession, type ConnectionStatusSource } from '$lib/platform/connection/connectionLoss';
+import {
+	announceClient,
+	watchConnectionLoss,
+	type ClientSession,
+	type ConnectionStatusSource
+} from '$lib/platform/connection/connectionLoss';
 import { escapeHtml } from '$lib/kit/utils/html';
 import type { ClientMessage, CoreMessageOf, LogMessage, ScGamelogStatus } from '$lib/platform/connection/messages';
 import { applyReadiness, coreCrashed, hasConnectedOnce } from '$lib/platform/connection/readiness';
@@ -241,7 +240,11 @@ export function registerAppHandlers(ws: AppSocket, deps: AppHandlerDeps): () => 
 				emitUiSignal('secret_saved', message);
 				return;
 			case 'binding_unbound': {
-				const data = (message.additional_data ?? {}) as { binding?: string; owner?: BindingOwner; taken_from?: BindingOwner };
+				const data = (message.additional_data ?? {}) as {
+					binding?: string;
+					owner?: BindingOwner;
+					taken_from?: BindingOwner;
+				};
 				toast.trigger({
 					message: texts.binding_unbound({
 						binding: data.binding ?? '',

@@ -92,9 +92,13 @@ describe('root load', () => {
 			metadata: { aptabaseHost: 'h' }
 		};
 		const fetch = vi.fn(async () => new Response(JSON.stringify(body)));
-		const result = await rootLoad(deps({ ping: vi.fn(async () => ({ state: 'ready' })), fetch, apiBase: 'https://api.x' }));
+		const result = await rootLoad(
+			deps({ ping: vi.fn(async () => ({ state: 'ready' })), fetch, apiBase: 'https://api.x' })
+		);
 		expect(result).toEqual({ isConnectedToCore: true, appMetadata: { aptabaseHost: 'h' } });
-		expect(fetch).toHaveBeenCalledWith('https://api.x/api/v1/media', { headers: { 'Content-Type': 'application/json' } });
+		expect(fetch).toHaveBeenCalledWith('https://api.x/api/v1/media', {
+			headers: { 'Content-Type': 'application/json' }
+		});
 		expect(get(clientFeatures)).toEqual({ showVideos: true, showTourGuide: true });
 		expect(Object.keys(get(embeddedMediaStore))).toEqual(['intro']);
 	});
@@ -117,7 +121,7 @@ describe('root load', () => {
 describe('app layout load', () => {
 	function core(calls: string[], over: Partial<AppLoadCore> = {}): AppLoadCore {
 		const step =
-			<T,>(name: string, value: T) =>
+			<T>(name: string, value: T) =>
 			async () => {
 				calls.push(name);
 				return value;

@@ -20,12 +20,26 @@ describe('AudioStreamPlayer', () => {
 	});
 
 	it('opens its controls: counters, volume and the buttons call the service', async () => {
-		audioStatus.set({ ...base, connected: true, buffering: true, messageCount: 2, chunkCount: 5, bytesReceived: 3200, volume: 1, lastError: 'WebSocket error' });
+		audioStatus.set({
+			...base,
+			connected: true,
+			buffering: true,
+			messageCount: 2,
+			chunkCount: 5,
+			bytesReceived: 3200,
+			volume: 1,
+			lastError: 'WebSocket error'
+		});
 		const service = { setVolume: vi.fn(), playTestTone: vi.fn(), forcePlayCurrentBuffer: vi.fn() };
 		render(AudioStreamPlayer, { service: service as unknown as AudioStreamService });
 		expect(screen.getByText('🔊 100%')).toBeTruthy();
 		await fireEvent.click(screen.getByRole('button', { expanded: false }));
-		expect(['Messages: 2', 'Chunks: 5', 'Data: 3.1 KB', 'WebSocket error'].map((t) => !!screen.getByText(t))).toEqual([true, true, true, true]);
+		expect(['Messages: 2', 'Chunks: 5', 'Data: 3.1 KB', 'WebSocket error'].map((t) => !!screen.getByText(t))).toEqual([
+			true,
+			true,
+			true,
+			true
+		]);
 		await fireEvent.input(screen.getByRole('slider'), { target: { value: '0.3' } });
 		await fireEvent.click(screen.getByText('Test'));
 		await fireEvent.click(screen.getByText('Play Now'));

@@ -25,7 +25,12 @@ describe('LegalDocument', () => {
 		fetchMock.mockReturnValue(new Promise((r) => (answer = r)));
 		const { container } = render(LegalDocument, { props: { kind: 'privacy' } });
 		expect(container.querySelector('[data-progress-indicator]')).not.toBeNull();
-		const record = { content: '# Privacy\n\nWe keep little.', locale: 'en', revision: '4', published_at: '2026-03-05T10:00:00Z' };
+		const record = {
+			content: '# Privacy\n\nWe keep little.',
+			locale: 'en',
+			revision: '4',
+			published_at: '2026-03-05T10:00:00Z'
+		};
 		answer(new Response(JSON.stringify(record)));
 		await waitFor(() => expect(container.querySelector('.markdown h1')?.textContent).toBe('Privacy'));
 		expect(container.querySelector('[lang="en"]')).not.toBeNull();
@@ -50,7 +55,8 @@ describe('LegalDocument', () => {
 		const { container, rerender } = render(LegalDocument, { props: { kind: 'terms' } });
 		await rerender({ kind: 'cookies' });
 		await waitFor(() => expect(answers).toHaveLength(2));
-		const doc = (content: string) => new Response(JSON.stringify({ content, locale: 'en', revision: '1', published_at: '' }));
+		const doc = (content: string) =>
+			new Response(JSON.stringify({ content, locale: 'en', revision: '1', published_at: '' }));
 		answers[1](doc('cookies text'));
 		await waitFor(() => expect(container.textContent).toContain('cookies text'));
 		answers[0](doc('terms text'));

@@ -41,10 +41,20 @@ describe('loadLegalDocument', () => {
 	});
 
 	it('passes a failure on and asks again next time', async () => {
-		fetchMock.mockResolvedValueOnce(new Response(JSON.stringify({ error: 'gone', message: 'No such text' }), { status: 404 }));
-		await expect(loadLegalDocument('privacy')).rejects.toMatchObject({ status: 404, code: 'gone', message: 'No such text' });
+		fetchMock.mockResolvedValueOnce(
+			new Response(JSON.stringify({ error: 'gone', message: 'No such text' }), { status: 404 })
+		);
+		await expect(loadLegalDocument('privacy')).rejects.toMatchObject({
+			status: 404,
+			code: 'gone',
+			message: 'No such text'
+		});
 		fetchMock.mockResolvedValueOnce(new Response('oops', { status: 500 }));
-		await expect(loadLegalDocument('privacy')).rejects.toMatchObject({ status: 500, code: 'unknown', message: 'HTTP 500' });
+		await expect(loadLegalDocument('privacy')).rejects.toMatchObject({
+			status: 500,
+			code: 'unknown',
+			message: 'HTTP 500'
+		});
 		fetchMock.mockImplementation(ok);
 		await expect(loadLegalDocument('privacy')).resolves.toEqual(record);
 		expect(fetchMock).toHaveBeenCalledTimes(3);

@@ -10,10 +10,12 @@ export function loadLegalDocument(kind: string, version?: string): Promise<Legal
 	const key = `${kind}:${locale}:${version ?? ''}`;
 	const cached = cache.get(key);
 	if (cached) return cached;
-	const request = getWebApi().legal(kind, locale, version).catch((error) => {
-		cache.delete(key);
-		throw error;
-	});
+	const request = getWebApi()
+		.legal(kind, locale, version)
+		.catch((error) => {
+			cache.delete(key);
+			throw error;
+		});
 	cache.set(key, request);
 	return request;
 }

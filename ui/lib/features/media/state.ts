@@ -25,7 +25,9 @@ export interface ClientFeatures {
 
 export const clientFeatures = writable<ClientFeatures>({ showVideos: false, showTourGuide: false });
 
-export function setClientFeatures(features: { show_videos?: unknown; show_tour_guide?: unknown } | null | undefined): void {
+export function setClientFeatures(
+	features: { show_videos?: unknown; show_tour_guide?: unknown } | null | undefined
+): void {
 	clientFeatures.set({ showVideos: features?.show_videos === true, showTourGuide: features?.show_tour_guide === true });
 }
 
@@ -46,7 +48,7 @@ export async function loadMedia(fetcher: Fetch, apiBase: string): Promise<Record
 	}
 	const features = body?.features as { show_videos?: unknown; show_tour_guide?: unknown } | undefined;
 	setClientFeatures(features);
-	if (features?.show_videos === true) setEmbeddedMedia(Array.isArray(body.media) ? (body.media as EmbeddedMediaItem[]) : []);
+	if (features?.show_videos === true)
+		setEmbeddedMedia(Array.isArray(body.media) ? (body.media as EmbeddedMediaItem[]) : []);
 	return body?.metadata && typeof body.metadata === 'object' ? (body.metadata as Record<string, unknown>) : null;
 }
-

@@ -35,14 +35,23 @@ describe('LoginScreen', () => {
 		const pending = deferred();
 		const service = fakeService({ signIn: vi.fn(() => pending.promise) });
 		render(LoginScreen, { service });
-		expect(buttons().map((b) => b.dataset.provider ?? b.dataset.action)).toEqual(['google', 'discord', 'github', 'send-link']);
+		expect(buttons().map((b) => b.dataset.provider ?? b.dataset.action)).toEqual([
+			'google',
+			'discord',
+			'github',
+			'send-link'
+		]);
 
 		await fireEvent.click(screen.getByText(m.login_with_discord()));
 		expect(service.signIn).toHaveBeenCalledWith('discord');
 		expect(buttons().every((b) => b.disabled)).toBe(true);
 		pending.resolve();
 		await vi.waitFor(() => expect(screen.getByText(m.login_browser_hint())).toBeTruthy());
-		expect(buttons().slice(0, 3).every((b) => !b.disabled)).toBe(true);
+		expect(
+			buttons()
+				.slice(0, 3)
+				.every((b) => !b.disabled)
+		).toBe(true);
 	});
 
 	it('shows the failure of an action in the message line', async () => {

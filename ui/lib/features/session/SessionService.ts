@@ -223,7 +223,11 @@ export class SessionService {
 		const session = await this.currentSession();
 		if (session) return this.afterSignIn(session);
 		if (isExpiredLinkError(error)) {
-			this.options.toast({ message: this.options.linkExpiredMessage(), type: 'warning', timeout: LINK_EXPIRED_TOAST_MS });
+			this.options.toast({
+				message: this.options.linkExpiredMessage(),
+				type: 'warning',
+				timeout: LINK_EXPIRED_TOAST_MS
+			});
 			return null;
 		}
 		throw error;

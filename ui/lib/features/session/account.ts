@@ -85,7 +85,6 @@ export async function hasSession(): Promise<boolean> {
 	return (await getSessionService().currentSession()) !== null;
 }
 
-
 /** What the connection code needs to announce the account after client_ready. */
 export const clientSession: ClientSession = {
 	hasAccountRecord: () => get(hasAccountRecord),

@@ -109,7 +109,7 @@ export function makeService(fakes: Fakes, options: Partial<SessionServiceOptions
 		storage,
 		secrets,
 		addresses,
-		deepLink: (...urls) => handlers.forEach((handler) => handler({ payload: urls })),
+		deepLink: (...urls) => handlers.forEach((handler) => handler({ payload: urls }))
 	};
 }
 

@@ -28,7 +28,8 @@ beforeEach(() => {
 });
 
 const exchanges = () => fakes.auth.log.filter((entry) => entry.grant === 'pkce').length;
-const deviceCreations = () => fakes.api.log.filter((e) => e.method === 'POST' && e.path === '/api/me/device-token').length;
+const deviceCreations = () =>
+	fakes.api.log.filter((e) => e.method === 'POST' && e.path === '/api/me/device-token').length;
 const commands = (sent: Record<string, unknown>[]) => sent.map((m) => m.command);
 
 describe('sign-in callback', () => {
@@ -46,10 +47,19 @@ describe('sign-in callback', () => {
 		expect((await h.service.currentSession())?.user.email).toBe('pilot@corvane.test');
 		expect(h.service.me?.user.email).toBe('pilot@corvane.test');
 		expect(JSON.stringify(h.sent[0])).toBe(
-			JSON.stringify({ command: 'save_secret', secret_name: 'corvane_pro', secret_value: h.service.deviceToken, show_message: false })
+			JSON.stringify({
+				command: 'save_secret',
+				secret_name: 'corvane_pro',
+				secret_value: h.service.deviceToken,
+				show_message: false
+			})
 		);
 		expect(JSON.stringify(h.sent[1])).toBe(
-			JSON.stringify({ command: 'client_logged_in', account_name: 'pilot@corvane.test', user_id: h.service.me?.user.id })
+			JSON.stringify({
+				command: 'client_logged_in',
+				account_name: 'pilot@corvane.test',
+				user_id: h.service.me?.user.id
+			})
 		);
 		expect(get(h.secrets).corvane_pro).toBe(h.service.deviceToken);
 	});
@@ -267,7 +277,12 @@ describe('sign-out', () => {
 		expect(fakes.auth.verifyAccessToken(session!.access_token)).toBeNull();
 		expect(await h.service.currentSession()).toBeNull();
 		expect(h.storage.getItem(DEVICE_TOKEN_KEY)).toBeNull();
-		expect([h.service.me, h.service.deviceToken, h.service.deviceTokenId, h.service.announced]).toEqual([null, null, null, null]);
+		expect([h.service.me, h.service.deviceToken, h.service.deviceTokenId, h.service.announced]).toEqual([
+			null,
+			null,
+			null,
+			null
+		]);
 		expect(commands(h.sent)).toEqual(['save_secret', 'client_logged_in', 'client_logged_out']);
 		expect(users).toEqual([record!.user.id, null]);
 

@@ -17,7 +17,14 @@ describe('applyAccountState', () => {
 	it.each([
 		['a display name', { display_name: 'Ana' }, {}, 'Ana', '', false],
 		['no display name', {}, { accepted_version: 'v2', accepted_at: '2026-01-01' }, 'a@b.test', '', true],
-		['an avatar and old terms', { avatar_url: 'http://x/a.png' }, { accepted_version: 'v1', accepted_at: '2025-01-01' }, 'a@b.test', 'http://x/a.png', false]
+		[
+			'an avatar and old terms',
+			{ avatar_url: 'http://x/a.png' },
+			{ accepted_version: 'v1', accepted_at: '2025-01-01' },
+			'a@b.test',
+			'http://x/a.png',
+			false
+		]
 	])('applies a record with %s', (_name, user, terms, name, avatar, accepted) => {
 		session.applyAccountState(record(user, terms) as never);
 		expect([get(session.accountName), get(session.userAvatar), get(session.signedIn), get(hasAcceptedTerms)]).toEqual([
@@ -55,7 +62,9 @@ describe('devBackendLabel', () => {
 });
 
 describe('device token record', () => {
-	const storageWith = (value: string | null) => ({ getItem: (key: string) => (key === DEVICE_TOKEN_KEY ? value : null) });
+	const storageWith = (value: string | null) => ({
+		getItem: (key: string) => (key === DEVICE_TOKEN_KEY ? value : null)
+	});
 	it.each([
 		['not JSON', '{id'],
 		['not an object', '"text"'],

@@ -6,7 +6,9 @@ import PermissionsCard from './PermissionsCard.svelte';
 const win = window as unknown as Record<string, unknown>;
 
 function bridge(report: Record<string, unknown>) {
-	const invoke = vi.fn(async (cmd: string) => (cmd === 'get_permissions' ? { ...report } : cmd === 'request_permission' ? 'denied' : null));
+	const invoke = vi.fn(async (cmd: string) =>
+		cmd === 'get_permissions' ? { ...report } : cmd === 'request_permission' ? 'denied' : null
+	);
 	win[BRIDGE_GLOBAL] = { invoke, listen: vi.fn() };
 	return invoke;
 }
@@ -45,7 +47,12 @@ describe('PermissionsCard', () => {
 	});
 
 	it('offers "Allow" for a microphone not yet asked', async () => {
-		bridge({ platform_supported: true, microphone: 'not_determined', accessibility: 'granted', screen_recording: 'denied' });
+		bridge({
+			platform_supported: true,
+			microphone: 'not_determined',
+			accessibility: 'granted',
+			screen_recording: 'denied'
+		});
 		render(PermissionsCard);
 		await waitFor(() => expect(row('microphone')).toBeTruthy());
 		expect(row('microphone').textContent).toContain('Allow');

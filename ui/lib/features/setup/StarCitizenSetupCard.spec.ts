@@ -34,7 +34,11 @@ function setup(): StarCitizenSetup {
 	return {
 		game_folder: { path: 'C:/SC', environments: ['LIVE'] },
 		corvanes: [
-			{ config_dir: { name: 'SC' }, corvane_file: { file: 'atc', name: 'ATC' }, features: [feature('ScGameEvents', ['sc_gamelog'])] },
+			{
+				config_dir: { name: 'SC' },
+				corvane_file: { file: 'atc', name: 'ATC' },
+				features: [feature('ScGameEvents', ['sc_gamelog'])]
+			},
 			// Listed nowhere for a non-player, still switched off with the log reader.
 			{
 				config_dir: { name: 'SC' },
@@ -112,8 +116,8 @@ describe('StarCitizenSetupCard', () => {
 			'Computer'
 		]);
 		await fireEvent.click(container.querySelector('[data-features-toggle]')!);
-		expect([...container.querySelectorAll('[data-row^="sc-Computer-"]')].map((e) => e.getAttribute('data-row'))).toEqual([
-			'sc-Computer-mine'
-		]);
+		expect(
+			[...container.querySelectorAll('[data-row^="sc-Computer-"]')].map((e) => e.getAttribute('data-row'))
+		).toEqual(['sc-Computer-mine']);
 	});
 });

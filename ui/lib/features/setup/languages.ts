@@ -28,7 +28,10 @@ export function nativeLanguageName(code: string): string | undefined {
 const base = (tag: string | null | undefined) => (tag ?? '').toLowerCase().split(/[-_]/)[0];
 
 /** The application language, then the browser's, when either is a spoken language; else English. */
-export function defaultSpokenLanguage(appLanguage: string | null | undefined, browserLanguage?: string | null): SpokenLanguageCode {
+export function defaultSpokenLanguage(
+	appLanguage: string | null | undefined,
+	browserLanguage?: string | null
+): SpokenLanguageCode {
 	const browser = browserLanguage ?? (typeof navigator === 'undefined' ? '' : navigator.language);
 	for (const candidate of [base(appLanguage), base(browser)]) if (isSpokenLanguageCode(candidate)) return candidate;
 	return 'en';

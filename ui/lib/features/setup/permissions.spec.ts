@@ -43,7 +43,9 @@ describe('permission functions', () => {
 		['granted', 'not_determined', 'granted', false],
 		['denied', 'granted', 'granted', false]
 	])('microphone %s and accessibility %s (screen %s) count as granted: %s', (microphone, accessibility, screen, ok) => {
-		expect(requiredPermissionsGranted({ platform_supported: true, microphone, accessibility, screen_recording: screen })).toBe(ok);
+		expect(
+			requiredPermissionsGranted({ platform_supported: true, microphone, accessibility, screen_recording: screen })
+		).toBe(ok);
 	});
 });
 
@@ -57,7 +59,11 @@ describe('Star Citizen setup', () => {
 		spoken_language: 'fr'
 	} as unknown as Settings;
 	const mine = () =>
-		({ spoken_language: 'de', stt: { provider: 'mine', presets: [] }, sc_gamelog: { enabled: false } }) as unknown as Settings;
+		({
+			spoken_language: 'de',
+			stt: { provider: 'mine', presets: [] },
+			sc_gamelog: { enabled: false }
+		}) as unknown as Settings;
 
 	it('takes only the game-related parts of the fresh settings', async () => {
 		const settings = mine();
@@ -79,7 +85,10 @@ describe('Star Citizen setup', () => {
 		const before = structuredClone(settings);
 		await expect(
 			applyPlaysStarCitizen(
-				{ setPlaysStarCitizen: vi.fn(async () => ({}) as StarCitizenSetup), getSettings: vi.fn(async () => Promise.reject(new Error('x'))) },
+				{
+					setPlaysStarCitizen: vi.fn(async () => ({}) as StarCitizenSetup),
+					getSettings: vi.fn(async () => Promise.reject(new Error('x')))
+				},
 				false,
 				settings
 			)

@@ -57,7 +57,9 @@ export function resetScTelemetryReleased(): void {
  * The core's HUD support: unknown (null) until the system information answers on the first subscription, false
  * when that fails.
  */
-export function createHudSupported(getSystemInfo: () => Promise<{ core?: { hud_supported?: boolean } }>): Readable<boolean | null> {
+export function createHudSupported(
+	getSystemInfo: () => Promise<{ core?: { hud_supported?: boolean } }>
+): Readable<boolean | null> {
 	return readable<boolean | null>(null, (set) => {
 		getSystemInfo().then(
 			(info) => set(Boolean(info?.core?.hud_supported)),

@@ -1,4 +1,11 @@
-import { ConfigService, CoreApiConfig, CoreService, MainService, SecretsService, SettingsService } from '$lib/platform/core';
+import {
+	ConfigService,
+	CoreApiConfig,
+	CoreService,
+	MainService,
+	SecretsService,
+	SettingsService
+} from '$lib/platform/core';
 import type { StartCore } from './startPage';
 
 /** Points every later core call at another core. */

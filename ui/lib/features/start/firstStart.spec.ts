@@ -20,7 +20,10 @@ describe('first-run answers', () => {
 	});
 
 	it('drops a spoken language it does not support and keeps the rest', () => {
-		sessionStorage.setItem(KEY, '{"spoken":"xx","spokenTouched":true,"starCitizen":true,"plays":false,"applied":false}');
+		sessionStorage.setItem(
+			KEY,
+			'{"spoken":"xx","spokenTouched":true,"starCitizen":true,"plays":false,"applied":false}'
+		);
 		expect(readFirstStartState(sessionStorage)).toEqual({
 			spoken: null,
 			spokenTouched: true,
@@ -31,7 +34,13 @@ describe('first-run answers', () => {
 	});
 
 	it('starts from saved answers, then the stored language, then the application language', () => {
-		const saved: FirstStartState = { spoken: null, spokenTouched: true, starCitizen: false, plays: false, applied: true };
+		const saved: FirstStartState = {
+			spoken: null,
+			spokenTouched: true,
+			starCitizen: false,
+			plays: false,
+			applied: true
+		};
 		expect(initialFirstStart(settings('en', null), saved, 'de', 'fr')).toEqual(saved);
 		expect(initialFirstStart(settings('en', null), null, 'de', 'fr')).toEqual({
 			spoken: 'de',

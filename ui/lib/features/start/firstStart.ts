@@ -61,7 +61,11 @@ const playsUnanswered = (settings: Settings) =>
 	settings.star_citizen?.plays === null || settings.star_citizen?.plays === undefined;
 
 /** Whether the first-run questions are due: a spoken language never chosen here, an open game question, or answers under way. */
-export function firstRunDue(settings: Settings, storedSpokenAtStart: string | null, saved: FirstStartState | null): boolean {
+export function firstRunDue(
+	settings: Settings,
+	storedSpokenAtStart: string | null,
+	saved: FirstStartState | null
+): boolean {
 	const chosen = isSpokenLanguageCode(storedSpokenAtStart) || storedSpokenAtStart === OTHER_SPOKEN_LANGUAGE;
 	return !chosen || playsUnanswered(settings) || saved !== null;
 }
@@ -77,7 +81,8 @@ export function initialFirstStart(
 	let spoken: string | null;
 	if (saved) spoken = saved.spoken;
 	else if (isSpokenLanguageCode(storedSpoken)) spoken = storedSpoken;
-	else if (settings.spoken_language !== OTHER_SPOKEN_LANGUAGE) spoken = defaultSpokenLanguage(appLanguage, browserLanguage);
+	else if (settings.spoken_language !== OTHER_SPOKEN_LANGUAGE)
+		spoken = defaultSpokenLanguage(appLanguage, browserLanguage);
 	else spoken = null;
 	return {
 		spoken,

@@ -3,7 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Settings } from '$lib/platform/core/records/settings';
 import { createStartPage, type StartCore, type StartPageDeps } from './startPage';
 
-const windowsReport = { platform_supported: false, microphone: 'granted', accessibility: 'granted', screen_recording: 'granted' };
+const windowsReport = {
+	platform_supported: false,
+	microphone: 'granted',
+	accessibility: 'granted',
+	screen_recording: 'granted'
+};
 
 function settings(patch: Partial<Settings> = {}): Settings {
 	return { spoken_language: 'en', star_citizen: { plays: false, game_path: '' }, ...patch } as Settings;
@@ -134,7 +139,12 @@ describe('start page road', () => {
 		const invoke = vi.fn(async () => Promise.reject('no sidecar <b>'));
 		const { page, core } = setup({ native: true, invoke });
 		await page.mount();
-		expect(get(page)).toMatchObject({ errorText: 'no sidecar <b>', errorIsHtml: false, busy: false, showConnectRow: true });
+		expect(get(page)).toMatchObject({
+			errorText: 'no sidecar <b>',
+			errorIsHtml: false,
+			busy: false,
+			showConnectRow: true
+		});
 		expect(core.ping).not.toHaveBeenCalled();
 	});
 
@@ -155,10 +165,7 @@ describe('start page road', () => {
 
 	it('in a browser only connects, never starts or asks for an exit report', async () => {
 		const core = fakeCore({
-			ping: vi
-				.fn()
-				.mockRejectedValueOnce(new Error('refused'))
-				.mockResolvedValue({ state: 'ready' })
+			ping: vi.fn().mockRejectedValueOnce(new Error('refused')).mockResolvedValue({ state: 'ready' })
 		});
 		const { page, deps } = setup({}, core);
 		await page.mount();

@@ -2,7 +2,12 @@ import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
 import { terminalMessages, type TerminalEntry } from './state';
 
-const line = (n: number): TerminalEntry => ({ message: `line ${n}`, logType: 'info', source: 'system', additional_data: {} });
+const line = (n: number): TerminalEntry => ({
+	message: `line ${n}`,
+	logType: 'info',
+	source: 'system',
+	additional_data: {}
+});
 
 describe('terminalMessages', () => {
 	it('keeps the newest 500 of a set and of an update, in storage too', () => {

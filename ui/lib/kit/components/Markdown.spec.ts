@@ -4,7 +4,6 @@ import { browserHost, kitHostContext } from './host';
 import Markdown from './Markdown.svelte';
 import { XSS_CORPUS } from '../../../tests/e2e/xss-corpus.mjs';
 
-
 type Hit = { __hit?: string[] };
 const hits = () => (window as unknown as Hit).__hit ?? [];
 
@@ -12,7 +11,6 @@ beforeEach(() => {
 	(window as unknown as Hit).__hit = [];
 });
 afterEach(cleanup);
-
 
 describe('Markdown', () => {
 	it('renders GitHub-flavoured Markdown with single line breaks kept', () => {
@@ -42,7 +40,10 @@ describe('Markdown', () => {
 		const open = vi.spyOn(window, 'open').mockReturnValue(null);
 		const seen: string[] = [];
 		const { getByText, rerender } = render(Markdown, {
-			props: { source: '[docs](https://example.org/docs) [local](/settings)', onlink: (h: string) => (seen.push(h), true) }
+			props: {
+				source: '[docs](https://example.org/docs) [local](/settings)',
+				onlink: (h: string) => (seen.push(h), true)
+			}
 		});
 		await fireEvent.click(getByText('docs'));
 		expect(seen).toEqual(['https://example.org/docs']);
@@ -89,7 +90,11 @@ describe('Markdown', () => {
 		]);
 		const features = Array.from(root.querySelectorAll('li.feature')) as HTMLElement[];
 		expect(
-			features.map((f) => [f.dataset.tone, f.querySelector('.feature-title')?.textContent, f.querySelector('.feature-body')?.textContent?.trim()])
+			features.map((f) => [
+				f.dataset.tone,
+				f.querySelector('.feature-title')?.textContent,
+				f.querySelector('.feature-body')?.textContent?.trim()
+			])
 		).toEqual([
 			['primary', 'Fast start', 'Starts in half the time.'],
 			['secondary', 'Voices', 'More of them.'],

@@ -16,7 +16,8 @@ describe.each([
 		render(Frame, { props: { title: 'Title', onclose } });
 		await settle();
 		const content = document.querySelector('[data-part="content"]') as HTMLElement;
-		if (how === 'close button') await fireEvent.click(content.querySelector('[data-part="close-trigger"]') as HTMLElement);
+		if (how === 'close button')
+			await fireEvent.click(content.querySelector('[data-part="close-trigger"]') as HTMLElement);
 		else if (how === 'Escape') await fireEvent.keyDown(content, { key: 'Escape' });
 		else {
 			// The outside-click listener is attached after mount through animation frames, which a loaded

@@ -45,7 +45,10 @@ describe('PathPicker', () => {
 		const { pickPath, context } = withDialog(() => Promise.reject('no display'));
 		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
 		const onchange = vi.fn();
-		const { getByText } = render(PathPicker, { props: { filters: [{ name: 'x', extensions: ['y'] }], onchange }, context });
+		const { getByText } = render(PathPicker, {
+			props: { filters: [{ name: 'x', extensions: ['y'] }], onchange },
+			context
+		});
 		await fireEvent.click(getByText('Browse'));
 		await waitFor(() => expect(error).toHaveBeenCalledWith('Path dialog failed:', 'no display'));
 		expect(pickPath.mock.calls[0][0]).toEqual({ directory: true, multiple: false });

@@ -76,7 +76,11 @@ describe('StandardDialog', () => {
 
 	// The focus itself is checked in a real browser: without layout every element counts as hidden here.
 	it('gives the prompt field the entry value and its attributes', async () => {
-		await show({ type: 'prompt', value: 'x', valueAttr: { type: 'email', minlength: 2, maxlength: 9, pattern: 'a.*' } });
+		await show({
+			type: 'prompt',
+			value: 'x',
+			valueAttr: { type: 'email', minlength: 2, maxlength: 9, pattern: 'a.*' }
+		});
 		const field = dialog().querySelector('input') as HTMLInputElement;
 		expect(field.value).toBe('x');
 		expect([field.type, field.minLength, field.maxLength, field.pattern]).toEqual(['email', 2, 9, 'a.*']);

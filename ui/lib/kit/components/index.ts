@@ -26,4 +26,12 @@ export { default as ToggleSwitch } from './ToggleSwitch.svelte';
 export { default as TokenCounter } from './TokenCounter.svelte';
 export { default as TourAnchor } from './TourAnchor.svelte';
 export { ICON_PX, type KitSize } from './sizes';
-export { browserHost, kitHost, kitHostContext, provideKitHost, type FileFilter, type KitHost, type PathDialogOptions } from './host';
+export {
+	browserHost,
+	kitHost,
+	kitHostContext,
+	provideKitHost,
+	type FileFilter,
+	type KitHost,
+	type PathDialogOptions
+} from './host';

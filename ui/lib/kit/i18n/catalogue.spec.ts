@@ -30,8 +30,13 @@ describe('catalogue check', () => {
 		help: { params: [], html: true },
 		save: { params: [], html: false }
 	};
-	const english = { hello: 'Hello {name}', help: '<p>See <a href="https://example.org" target="_blank" rel="noopener noreferrer" class="anchor">here</a>.</p>', save: 'Save' };
-	const run = (texts: Record<string, string>, locale = 'de') => checkLocale(locale, { keys: fixtureKeys, texts, english, fixed: { save: 'Save' } });
+	const english = {
+		hello: 'Hello {name}',
+		help: '<p>See <a href="https://example.org" target="_blank" rel="noopener noreferrer" class="anchor">here</a>.</p>',
+		save: 'Save'
+	};
+	const run = (texts: Record<string, string>, locale = 'de') =>
+		checkLocale(locale, { keys: fixtureKeys, texts, english, fixed: { save: 'Save' } });
 
 	it.each([
 		['a missing key', { hello: 'Hallo {name}', help: english.help }, 'save: missing'],
@@ -39,9 +44,21 @@ describe('catalogue check', () => {
 		['an empty text', { ...english, save: ' ' }, 'save: empty text'],
 		['a wrong parameter', { ...english, hello: 'Hallo {nom}' }, 'hello: parameters {nom} instead of {name}'],
 		['a foreign tag', { ...english, help: '<p>x<script>a()</script></p>' }, 'help: tag <script> is not allowed'],
-		['a link without rel', { ...english, help: '<p><a href="https://x.org" target="_blank">x</a></p>' }, 'help: a link without rel="noopener noreferrer"'],
-		['a script link', { ...english, help: '<p><a href="javascript:a()" target="_blank" rel="noopener noreferrer">x</a></p>' }, 'is not https or mailto'],
-		['markup unlike English', { ...english, help: '<p>Siehe <b>hier</b>.</p>' }, 'help: markup <b,p> differs from English <a,p>'],
+		[
+			'a link without rel',
+			{ ...english, help: '<p><a href="https://x.org" target="_blank">x</a></p>' },
+			'help: a link without rel="noopener noreferrer"'
+		],
+		[
+			'a script link',
+			{ ...english, help: '<p><a href="javascript:a()" target="_blank" rel="noopener noreferrer">x</a></p>' },
+			'is not https or mailto'
+		],
+		[
+			'markup unlike English',
+			{ ...english, help: '<p>Siehe <b>hier</b>.</p>' },
+			'help: markup <b,p> differs from English <a,p>'
+		],
 		['markup in plain text', { ...english, save: '<b>Save</b>' }, 'save: markup in a plain-text message']
 	])('reports %s', (_what, texts, problem) => {
 		expect(run(texts).join('\n')).toContain(problem);
@@ -58,12 +75,28 @@ describe('key scan', () => {
 		const root = mkdtempSync(join(tmpdir(), 'keys-'));
 		try {
 			mkdirSync(join(root, 'routes'));
-			writeFileSync(join(root, 'routes', 'a.svelte'), "<script>import { m } from '$lib/kit/i18n/messages';</script>{m.cancel()} {m['save']()} {data.m.other()}");
+			writeFileSync(
+				join(root, 'routes', 'a.svelte'),
+				"<script>import { m } from '$lib/kit/i18n/messages';</script>{m.cancel()} {m['save']()} {data.m.other()}"
+			);
 			writeFileSync(join(root, 'b.ts'), "import { legal_revision, close as shut } from '$lib/kit/i18n/messages';");
-			writeFileSync(join(root, 'c.ts'), "import { messages } from '$lib/kit/i18n/messages';\nconst t = messages['mouse_button_' + b];\nconst cmds = [{ description: 'slash_cmd_clear' }];");
+			writeFileSync(
+				join(root, 'c.ts'),
+				"import { messages } from '$lib/kit/i18n/messages';\nconst t = messages['mouse_button_' + b];\nconst cmds = [{ description: 'slash_cmd_clear' }];"
+			);
 			writeFileSync(join(root, 'd.ts'), 'const m = Math; m.max(1, 2);');
 			const found = [...(usedKeys(root) as Map<string, string>).keys()].sort();
-			expect(found).toEqual(['cancel', 'close', 'legal_revision', 'mouse_button_left', 'mouse_button_middle', 'mouse_button_none', 'mouse_button_right', 'save', 'slash_cmd_clear']);
+			expect(found).toEqual([
+				'cancel',
+				'close',
+				'legal_revision',
+				'mouse_button_left',
+				'mouse_button_middle',
+				'mouse_button_none',
+				'mouse_button_right',
+				'save',
+				'slash_cmd_clear'
+			]);
 		} finally {
 			rmSync(root, { recursive: true, force: true });
 		}

@@ -39,7 +39,14 @@ beforeAll(async () => {
 	browser = await chromium.launch({
 		executablePath: '/usr/bin/chromium',
 		headless: true,
-		args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync']
+		args: [
+			'--disable-gpu',
+			'--disable-quic',
+			'--no-first-run',
+			'--disable-background-networking',
+			'--disable-component-update',
+			'--disable-sync'
+		]
 	});
 }, 30_000);
 
@@ -78,7 +85,11 @@ describe('locale switch in the browser', () => {
 		});
 		const p = await context.newPage();
 		await chooseGerman(p);
-		await p.waitForFunction(() => document.body.dataset.locale !== undefined && Number(sessionStorage.getItem('loads')) >= 3, undefined, { timeout: 5000 });
+		await p.waitForFunction(
+			() => document.body.dataset.locale !== undefined && Number(sessionStorage.getItem('loads')) >= 3,
+			undefined,
+			{ timeout: 5000 }
+		);
 		// A loop would have reloaded many times by now.
 		await p.waitForTimeout(500);
 		expect(await loads(p)).toBe(3);

@@ -78,9 +78,9 @@ describe('pre-paint theme script', () => {
 		expect(ids).toEqual(THEMES.map((t) => t.id));
 		for (const t of THEMES) {
 			expect(run({ 'corvane-ix.theme': JSON.stringify(t.id) }).background).toBe(t.antiFlashDark);
-			expect(
-				run({ 'corvane-ix.theme': JSON.stringify(t.id), 'corvane-ix.colorMode': '"light"' }).background
-			).toBe(t.antiFlashLight);
+			expect(run({ 'corvane-ix.theme': JSON.stringify(t.id), 'corvane-ix.colorMode': '"light"' }).background).toBe(
+				t.antiFlashLight
+			);
 		}
 	});
 });

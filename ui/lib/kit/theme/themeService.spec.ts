@@ -32,7 +32,12 @@ afterEach(() => vi.unstubAllGlobals());
 describe('theme service start', () => {
 	it.each([
 		['nothing stored', {}, 'wintry', 'dark'],
-		['a stored theme and light mode', { 'corvane-ix.theme': '"nosh"', 'corvane-ix.colorMode': '"light"' }, 'nosh', 'light'],
+		[
+			'a stored theme and light mode',
+			{ 'corvane-ix.theme': '"nosh"', 'corvane-ix.colorMode': '"light"' },
+			'nosh',
+			'light'
+		],
 		['text that is not JSON', { 'corvane-ix.theme': 'nosh', 'corvane-ix.colorMode': 'light' }, 'wintry', 'dark'],
 		['an id outside THEMES', { 'corvane-ix.theme': '"neon"' }, 'wintry', 'dark'],
 		['"Light" with a capital', { 'corvane-ix.colorMode': '"Light"' }, 'wintry', 'dark']

@@ -7,6 +7,7 @@ export interface Theme {
 }
 
 // The shell's pre-paint script (app.html) repeats these ids and colours; a unit test keeps the two equal.
+// prettier-ignore
 export const THEMES: readonly Theme[] = [
 	{ id: 'wintry', label: 'Wintry', antiFlashDark: 'oklch(18.53% 0.04 263.67deg)', antiFlashLight: 'oklch(97.59% 0 264.7deg)' },
 	{ id: 'catppuccin', label: 'Catppuccin', antiFlashDark: 'oklch(24.29% 0.03 283.92deg)', antiFlashLight: 'oklch(90.6% 0.01 264.54deg)' },

@@ -5,8 +5,7 @@ function textOf(parameter: CopyParameter): string {
 	if (typeof parameter === 'string') return parameter;
 	if (parameter && typeof parameter === 'object' && typeof (parameter as { input?: unknown }).input === 'string') {
 		const element = document.getElementsByName((parameter as { input: string }).input)[0] as
-			| HTMLInputElement
-			| undefined;
+			HTMLInputElement | undefined;
 		return element?.value ?? '';
 	}
 	return '';

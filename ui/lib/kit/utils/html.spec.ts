@@ -3,7 +3,9 @@ import { escapeHtml, sanitizeHtml, stripTags } from './html';
 
 describe('HTML helpers', () => {
 	it('escapes every character that could open markup or leave an attribute', () => {
-		expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe('&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;');
+		expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe(
+			'&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;'
+		);
 		expect(escapeHtml(null)).toBe('');
 		expect(escapeHtml(42)).toBe('42');
 	});

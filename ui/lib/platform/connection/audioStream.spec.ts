@@ -87,7 +87,8 @@ function setup(options: { failAudio?: boolean } = {}) {
 	});
 	service.connect();
 	sockets[0].open();
-	const frame = (samples: number, value = 16384) => sockets[sockets.length - 1].onmessage?.({ data: new Int16Array(samples).fill(value).buffer });
+	const frame = (samples: number, value = 16384) =>
+		sockets[sockets.length - 1].onmessage?.({ data: new Int16Array(samples).fill(value).buffer });
 	return { service, sockets, sources, gain, contexts, status, frame, read: () => get(status) };
 }
 
@@ -165,7 +166,12 @@ describe('AudioStreamService utterances', () => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		frame(3200);
 		vi.advanceTimersByTime(2200);
-		expect(read()).toMatchObject({ chunkCount: 1, buffering: false, playing: false, lastError: 'Error finalizing audio' });
+		expect(read()).toMatchObject({
+			chunkCount: 1,
+			buffering: false,
+			playing: false,
+			lastError: 'Error finalizing audio'
+		});
 	});
 });
 

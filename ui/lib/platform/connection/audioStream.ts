@@ -246,7 +246,11 @@ export class AudioStreamService {
 			}
 			this.currentBuffer.push(samples);
 			this.lastChunkTime = now;
-			this.status.update((s) => ({ ...s, chunkCount: s.chunkCount + 1, bytesReceived: s.bytesReceived + data.byteLength }));
+			this.status.update((s) => ({
+				...s,
+				chunkCount: s.chunkCount + 1,
+				bytesReceived: s.bytesReceived + data.byteLength
+			}));
 		} catch (error) {
 			console.error('Error handling audio data:', error);
 			this.patch({ lastError: 'Error processing audio data' });

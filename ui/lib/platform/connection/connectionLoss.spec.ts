@@ -66,7 +66,10 @@ describe('announceClient', () => {
 		[true, [{ command: 'client_ready' }, { command: 'client_logged_in', account_name: 'Ann' }]]
 	])('with an account record %s sends %j', (hasRecord, expected) => {
 		const sent: unknown[] = [];
-		announceClient({ sendCommand: (m) => sent.push(m) }, { hasAccountRecord: () => hasRecord, accountName: () => 'Ann' });
+		announceClient(
+			{ sendCommand: (m) => sent.push(m) },
+			{ hasAccountRecord: () => hasRecord, accountName: () => 'Ann' }
+		);
 		expect(sent).toEqual(expected);
 	});
 });

@@ -39,7 +39,19 @@ afterEach(() => vi.useRealTimers());
 describe('createLostPoller', () => {
 	it('shows the form after five failures in a row, not after four; an answer hides it', async () => {
 		const refused = new Error('refused');
-		const { poller } = setup([refused, refused, refused, refused, { state: 'starting' }, refused, refused, refused, refused, refused, { state: 'migrating' }]);
+		const { poller } = setup([
+			refused,
+			refused,
+			refused,
+			refused,
+			{ state: 'starting' },
+			refused,
+			refused,
+			refused,
+			refused,
+			refused,
+			{ state: 'migrating' }
+		]);
 		poller.start();
 		await tick(0);
 		await tick(600);

@@ -1,6 +1,14 @@
 import { get } from 'svelte/store';
 import { describe, expect, it } from 'vitest';
-import { applyReadiness, backendHost, coreMessage, coreProgress, coreState, coreStateLabelKey, isMasterClient } from './readiness';
+import {
+	applyReadiness,
+	backendHost,
+	coreMessage,
+	coreProgress,
+	coreState,
+	coreStateLabelKey,
+	isMasterClient
+} from './readiness';
 
 describe('isMasterClient', () => {
 	it.each([

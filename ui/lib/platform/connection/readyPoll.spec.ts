@@ -129,7 +129,14 @@ describe('probeCore', () => {
 
 	it.each([
 		['the stored host is ready', { 'http://127.0.0.1:49111': 'ready' }, true, true, '127.0.0.1', 1],
-		['the stored host is migrating: final', { 'http://127.0.0.1:49111': 'migrating', 'http://127.0.0.2:49111': 'ready' }, false, true, '127.0.0.1', 1],
+		[
+			'the stored host is migrating: final',
+			{ 'http://127.0.0.1:49111': 'migrating', 'http://127.0.0.2:49111': 'ready' },
+			false,
+			true,
+			'127.0.0.1',
+			1
+		],
 		['the page host is ready', { 'http://127.0.0.2:49111': 'ready' }, true, true, '127.0.0.2', 2],
 		['the page host is starting', { 'http://127.0.0.2:49111': 'starting' }, false, true, '127.0.0.1', 2],
 		['nobody answers', {}, false, false, '127.0.0.1', 2]

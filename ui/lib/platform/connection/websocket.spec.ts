@@ -95,9 +95,7 @@ describe('WebSocketService reconnect back-off', () => {
 		[0.99999, 349]
 	])('adds a whole-millisecond jitter below 350 ms (random %f gives %i)', (random, jitter) => {
 		const { service } = setup({ random: () => random });
-		expect(waitsBetweenFailures(service, 6)).toEqual(
-			[500, 1000, 2000, 4000, 8000, 15000].map((wait) => wait + jitter)
-		);
+		expect(waitsBetweenFailures(service, 6)).toEqual([500, 1000, 2000, 4000, 8000, 15000].map((wait) => wait + jitter));
 	});
 
 	it('schedules one reconnect for an error followed by its close', () => {
@@ -182,7 +180,12 @@ describe('WebSocketService queue', () => {
 		const socket = FakeSocket.latest();
 		service.subscribeToConnectionStatus(() => service.sendCommand({ command: 'client_logged_out' }));
 		socket.open();
-		expect(socket.commands()).toEqual(['client_ready', 'client_logged_in', 'record_mouse_actions', 'client_logged_out']);
+		expect(socket.commands()).toEqual([
+			'client_ready',
+			'client_logged_in',
+			'record_mouse_actions',
+			'client_logged_out'
+		]);
 		expect(service.messageQueue).toEqual([]);
 	});
 

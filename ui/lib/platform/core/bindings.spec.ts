@@ -51,7 +51,11 @@ describe('bindings of the core records', () => {
 		['a mouse button after the keys', mouse, 'ctrl+x1'],
 		['a mouse binding without a button', { device: 'mouse', keys: [{ name: 'alt' }] }, 'alt'],
 		['a joystick', { device: 'joystick', keys: [], joystick: { guid: 'g', name: 'Stick', button: 3 } }, 'Stick - 3'],
-		['a joystick without a name', { device: 'joystick', keys: [], joystick: { guid: 'g', name: '', button: '7' } }, 'Joystick - 7'],
+		[
+			'a joystick without a name',
+			{ device: 'joystick', keys: [], joystick: { guid: 'g', name: '', button: '7' } },
+			'Joystick - 7'
+		],
 		['a joystick without a guid', { device: 'joystick', keys: [], joystick: { guid: '', name: 'S', button: 1 } }, ''],
 		['no binding', undefined, '']
 	])('text of %s', (_label, binding, text) => {

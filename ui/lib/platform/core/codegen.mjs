@@ -21,10 +21,7 @@ const SERVICE_ORDER = [
 const BUILTIN_TYPES = new Set(['string', 'number', 'boolean', 'unknown', 'null']);
 
 /** @param {string} type */
-const typeNames = (type) =>
-	type
-		.split(/[^A-Za-z0-9_]+/)
-		.filter((name) => name && !BUILTIN_TYPES.has(name));
+const typeNames = (type) => type.split(/[^A-Za-z0-9_]+/).filter((name) => name && !BUILTIN_TYPES.has(name));
 
 /** @param {any} op */
 function method(op) {
@@ -94,7 +91,10 @@ export function generateServices(operations) {
 		'// Generated from operations.json by generate.mjs; edit the table and regenerate.',
 		"import type { CancellablePromise } from './CancellablePromise';",
 		"import { CoreApiConfig } from './coreApiConfig';",
-		`import type {\n${[...types].sort().map((n) => `\t${n}`).join(',\n')}\n} from './records';`,
+		`import type {\n${[...types]
+			.sort()
+			.map((n) => `\t${n}`)
+			.join(',\n')}\n} from './records';`,
 		"import { request } from './request';",
 		'',
 		classes.join('\n\n'),

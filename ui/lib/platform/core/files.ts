@@ -6,7 +6,10 @@ export function corvaneFileFor(name: string): CorvaneConfigFile {
 }
 
 /** The Corvanes of a configuration that the UI shows: those with a file that is not deleted. */
-export function visibleCorvanes(config: CorvanesConfig, files: readonly CorvaneConfigFile[]): [string, CorvaneConfig][] {
+export function visibleCorvanes(
+	config: CorvanesConfig,
+	files: readonly CorvaneConfigFile[]
+): [string, CorvaneConfig][] {
 	const live = new Set(files.filter((f) => !f.is_deleted).map((f) => f.name));
 	return Object.entries(config.corvanes ?? {}).filter(([name]) => live.has(name));
 }

@@ -41,7 +41,13 @@ describe('MCP server records', () => {
 	});
 
 	it('http sends command, args and env as null and keeps its oauth fields', () => {
-		const out = normalizeMcpServerConfig({ ...base, type: 'http', oauth_client_id: '  ', version: '1.2', disabled_tools: ['t'] });
+		const out = normalizeMcpServerConfig({
+			...base,
+			type: 'http',
+			oauth_client_id: '  ',
+			version: '1.2',
+			disabled_tools: ['t']
+		});
 		expect(out).toMatchObject({
 			type: 'http',
 			url: base.url,
@@ -70,11 +76,18 @@ describe('MCP server records', () => {
 
 describe('Corvane files', () => {
 	it('builds the file record from a name alone', () => {
-		expect(corvaneFileFor('Ava Blue')).toEqual({ file: 'Ava Blue.yaml', name: 'Ava Blue', is_deleted: false, avatar: '' });
+		expect(corvaneFileFor('Ava Blue')).toEqual({
+			file: 'Ava Blue.yaml',
+			name: 'Ava Blue',
+			is_deleted: false,
+			avatar: ''
+		});
 	});
 
 	it('shows only Corvanes that have a file that is not deleted', () => {
-		const config = { corvanes: { Clippy: { name: 'Clippy' }, Ghost: { name: 'Ghost' }, Old: { name: 'Old' } } } as CorvanesConfig;
+		const config = {
+			corvanes: { Clippy: { name: 'Clippy' }, Ghost: { name: 'Ghost' }, Old: { name: 'Old' } }
+		} as CorvanesConfig;
 		const files = [corvaneFileFor('Clippy'), { ...corvaneFileFor('Old'), is_deleted: true }];
 		expect(visibleCorvanes(config, files).map(([name]) => name)).toEqual(['Clippy']);
 	});
@@ -82,11 +95,20 @@ describe('Corvane files', () => {
 
 describe('the text a caller shows for a failed call', () => {
 	const apiError = (body: unknown) =>
-		new ApiError({ method: 'GET', url: '/x' }, { url: 'http://h/x', ok: false, status: 404, statusText: 'Not Found', body }, 'Not Found');
+		new ApiError(
+			{ method: 'GET', url: '/x' },
+			{ url: 'http://h/x', ok: false, status: 404, statusText: 'Not Found', body },
+			'Not Found'
+		);
 
 	it.each([
 		['a text detail', apiError({ detail: "Config 'X' not found" }), undefined, "Config 'X' not found"],
-		['a validation list', apiError({ detail: [{ loc: ['query', 'a'], msg: 'Field required' }, { msg: 'bad' }] }), undefined, 'Field required; bad'],
+		[
+			'a validation list',
+			apiError({ detail: [{ loc: ['query', 'a'], msg: 'Field required' }, { msg: 'bad' }] }),
+			undefined,
+			'Field required; bad'
+		],
 		['no detail falls back to the message', apiError({}), undefined, 'Not Found'],
 		['a text body falls back', apiError('oops'), 'Could not load', 'Could not load'],
 		['a cancelled call', new CancelError('Request aborted'), undefined, 'Request aborted'],

@@ -6,7 +6,14 @@ export { request, type ApiRequestOptions, type ApiResult, type HttpMethod } from
 export { redactUrl, redactRequestOptions } from './redact';
 export * from './services';
 export type * from './records';
-export { bindingText, findBinding, firstBindingText, replaceBinding, type Binding, type BindingDevice } from './bindings';
+export {
+	bindingText,
+	findBinding,
+	firstBindingText,
+	replaceBinding,
+	type Binding,
+	type BindingDevice
+} from './bindings';
 export { resolveCoreUrl } from './coreUrl';
 export { mcpSecretName, normalizeMcpServerConfig } from './mcp';
 export { corvaneFileFor, visibleCorvanes } from './files';

@@ -18,10 +18,12 @@ export interface Loopback {
 	close(): Promise<void>;
 }
 
-export const json = (status: number, body: unknown, statusText?: string): Handler => (_seen, res) => {
-	res.writeHead(status, statusText, { 'Content-Type': 'application/json' });
-	res.end(body === undefined ? undefined : JSON.stringify(body));
-};
+export const json =
+	(status: number, body: unknown, statusText?: string): Handler =>
+	(_seen, res) => {
+		res.writeHead(status, statusText, { 'Content-Type': 'application/json' });
+		res.end(body === undefined ? undefined : JSON.stringify(body));
+	};
 
 export async function startLoopback(): Promise<Loopback> {
 	const seen: Seen[] = [];
@@ -30,7 +32,12 @@ export async function startLoopback(): Promise<Loopback> {
 		const chunks: Buffer[] = [];
 		req.on('data', (c: Buffer) => chunks.push(c));
 		req.on('end', () => {
-			const entry = { method: req.method ?? '', url: req.url ?? '', headers: req.headers, body: Buffer.concat(chunks).toString('latin1') };
+			const entry = {
+				method: req.method ?? '',
+				url: req.url ?? '',
+				headers: req.headers,
+				body: Buffer.concat(chunks).toString('latin1')
+			};
 			seen.push(entry);
 			handler(entry, res);
 		});

@@ -42,14 +42,22 @@ async function rejection(promise: Promise<unknown>): Promise<unknown> {
 
 describe('URLs on the wire', () => {
 	it.each([
-		['spaces in a query value', () => ConfigService.getConfig({ configName: 'Ava Blue' }), '/config?config_name=Ava%20Blue'],
+		[
+			'spaces in a query value',
+			() => ConfigService.getConfig({ configName: 'Ava Blue' }),
+			'/config?config_name=Ava%20Blue'
+		],
 		['"/" in a path slot', () => CoreService.getMemories({ corvaneName: 'A/B' }), '/memories/A%2FB'],
 		[
 			'a model id with a vendor prefix',
 			() => CoreService.getModelMetadata({ modelId: 'openai/gpt-4o' }),
 			'/models/metadata/openai%2Fgpt-4o'
 		],
-		['reserved characters in a path slot', () => CoreService.deleteMemory({ entryId: "a?b#c%d e!'()*" }), '/memories/a%3Fb%23c%25d%20e%21%27%28%29%2A'],
+		[
+			'reserved characters in a path slot',
+			() => CoreService.deleteMemory({ entryId: "a?b#c%d e!'()*" }),
+			'/memories/a%3Fb%23c%25d%20e%21%27%28%29%2A'
+		],
 		['unicode in a path slot', () => CoreService.getMemories({ corvaneName: 'Zoë' }), '/memories/Zo%C3%AB'],
 		[
 			'defaults when only the body is given',
@@ -61,14 +69,37 @@ describe('URLs on the wire', () => {
 			() => ConfigService.saveCorvaneConfig({ silent: true, requestBody: saveBody }),
 			'/config/save-corvane?silent=true&skip_config_validation=true&set_voice_activation_default=false'
 		],
-		['a defaulted parameter passed as null', () => ConfigService.saveCommands({ corvaneName: 'X', silent: null }), '/config/save-commands?corvane_name=X'],
-		['a default beside a given value', () => CoreService.getCorvaneConversation({ corvaneName: 'Clippy' }), '/corvane-conversation?corvane_name=Clippy&strip_nulls=true'],
-		['a number default', () => CoreService.playgroundBenchmark(), '/settings/local-ai/playground/benchmark?iterations=3'],
+		[
+			'a defaulted parameter passed as null',
+			() => ConfigService.saveCommands({ corvaneName: 'X', silent: null }),
+			'/config/save-commands?corvane_name=X'
+		],
+		[
+			'a default beside a given value',
+			() => CoreService.getCorvaneConversation({ corvaneName: 'Clippy' }),
+			'/corvane-conversation?corvane_name=Clippy&strip_nulls=true'
+		],
+		[
+			'a number default',
+			() => CoreService.playgroundBenchmark(),
+			'/settings/local-ai/playground/benchmark?iterations=3'
+		],
 		['a boolean default', () => CoreService.downloadLocalAiModels(), '/settings/local-ai/download-models?support=true'],
-		['a preview default', () => VoicesService.playEdgeTts({ text: 'Hi there', requestBody: preview }), '/voices/preview/edgetts?text=Hi%20there&as_written=false'],
+		[
+			'a preview default',
+			() => VoicesService.playEdgeTts({ text: 'Hi there', requestBody: preview }),
+			'/voices/preview/edgetts?text=Hi%20there&as_written=false'
+		],
 		[
 			'null left out, empty text kept, numbers in decimal',
-			() => CoreService.generateSfxElevenlabs({ prompt: 'a&b=c', path: '', name: 'x.mp3', durationSeconds: null, promptInfluence: 0.25 }),
+			() =>
+				CoreService.generateSfxElevenlabs({
+					prompt: 'a&b=c',
+					path: '',
+					name: 'x.mp3',
+					durationSeconds: null,
+					promptInfluence: 0.25
+				}),
 			'/audio-library/generate-sfx/elevenlabs?prompt=a%26b%3Dc&path=&name=x.mp3&prompt_influence=0.25'
 		],
 		['no parameters at all', () => CoreService.resetConversationHistory(), '/reset-conversation-history']
@@ -84,7 +115,11 @@ describe('URL building', () => {
 
 	it.each([
 		['an array repeats its key', { query: { ids: [1, 2] } }, 'http://h:1/x?ids=1&ids=2'],
-		['a record nests with brackets', { query: { a: { b: 'v', c: { d: true } } } }, 'http://h:1/x?a%5Bb%5D=v&a%5Bc%5D%5Bd%5D=true'],
+		[
+			'a record nests with brackets',
+			{ query: { a: { b: 'v', c: { d: true } } } },
+			'http://h:1/x?a%5Bb%5D=v&a%5Bc%5D%5Bd%5D=true'
+		],
 		['null and missing values add nothing, not even "?"', { query: { a: null, b: undefined } }, 'http://h:1/x'],
 		['an empty query adds nothing', { query: {} }, 'http://h:1/x'],
 		['keys are encoded too', { query: { 'a b': 'c' } }, 'http://h:1/x?a%20b=c'],
@@ -96,7 +131,9 @@ describe('URL building', () => {
 	});
 
 	it('uses the configured path encoder', () => {
-		expect(url({ url: '/m/{id}', path: { id: 'a b' } }, { ENCODE_PATH: (v) => v.toUpperCase() })).toBe('http://h:1/m/A B');
+		expect(url({ url: '/m/{id}', path: { id: 'a b' } }, { ENCODE_PATH: (v) => v.toUpperCase() })).toBe(
+			'http://h:1/m/A B'
+		);
 	});
 
 	it('reads BASE when a call starts', async () => {
@@ -213,7 +250,13 @@ describe('headers and bodies', () => {
 	it('sends multipart parts: one per array element, none for null, JSON text for records', async () => {
 		const image = (n: string) => new File([`img-${n}`], `${n}.png`, { type: 'image/png' });
 		await CoreService.sendTextToCorvane({
-			formData: { text: 'Hallo Ava', corvane_name: 'Ava Blue', images: [image('1'), image('2')], skip: null, meta: { a: 1 } }
+			formData: {
+				text: 'Hallo Ava',
+				corvane_name: 'Ava Blue',
+				images: [image('1'), image('2')],
+				skip: null,
+				meta: { a: 1 }
+			}
 		});
 		const { headers, body } = server.seen[0];
 		expect(headers['content-type']).toMatch(/^multipart\/form-data; boundary=/);
@@ -227,7 +270,9 @@ describe('headers and bodies', () => {
 
 	it('sends a record back whole: unknown fields survive a read, change and save', async () => {
 		const answer = {
-			config: { corvanes: { Ava: { name: 'Ava', future_field: { kept: [1, 2] }, sound: { volume: 1, future_knob: 'x' } } } },
+			config: {
+				corvanes: { Ava: { name: 'Ava', future_field: { kept: [1, 2] }, sound: { volume: 1, future_knob: 'x' } } }
+			},
 			future_top: true
 		};
 		server.handle(json(200, answer));
@@ -236,7 +281,11 @@ describe('headers and bodies', () => {
 		ava.sound = { ...ava.sound!, volume: 0.5 };
 		server.handle(json(200, null));
 		await ConfigService.saveCorvaneConfig({
-			requestBody: { config_dir: { name: 'General', is_default: true, is_deleted: false }, corvane_file: { file: 'Ava.yaml', name: 'Ava', is_deleted: false, avatar: '' }, corvane_config: ava }
+			requestBody: {
+				config_dir: { name: 'General', is_default: true, is_deleted: false },
+				corvane_file: { file: 'Ava.yaml', name: 'Ava', is_deleted: false, avatar: '' },
+				corvane_config: ava
+			}
 		});
 		const sent = JSON.parse(server.seen[1].body).corvane_config;
 		expect(sent).toEqual({ name: 'Ava', future_field: { kept: [1, 2] }, sound: { volume: 0.5, future_knob: 'x' } });
@@ -331,7 +380,9 @@ describe('secrets in errors', () => {
 
 	it('masks every value of a secrets map and key fields inside bodies', async () => {
 		server.handle(json(500, {}));
-		const secretsError = (await rejection(SecretsService.postSecrets({ requestBody: { openai: 'sk-a', mcp_x: 'tok' } }))) as ApiError;
+		const secretsError = (await rejection(
+			SecretsService.postSecrets({ requestBody: { openai: 'sk-a', mcp_x: 'tok' } })
+		)) as ApiError;
 		expect(secretsError.request.body).toEqual({ openai: '***', mcp_x: '***' });
 		const ttsError = (await rejection(
 			CoreService.testOpenaiCompatibleTts({ requestBody: { api_key: 'sk-b', base_url: 'http://127.0.0.1:9' } })

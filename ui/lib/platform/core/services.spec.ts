@@ -51,7 +51,16 @@ describe('the operation table', () => {
 	it('has the 183 operations in eight classes, each route once', () => {
 		const count = (service: string) => OPERATIONS.filter((op) => op.service === service).length;
 		expect(
-			['ConfigService', 'CoreService', 'VoicesService', 'SecretsService', 'SettingsService', 'HudService', 'MainService', 'SystemService'].map(count)
+			[
+				'ConfigService',
+				'CoreService',
+				'VoicesService',
+				'SecretsService',
+				'SettingsService',
+				'HudService',
+				'MainService',
+				'SystemService'
+			].map(count)
 		).toEqual([42, 103, 18, 2, 3, 6, 5, 4]);
 		expect(OPERATIONS).toHaveLength(183);
 		expect(new Set(OPERATIONS.map((op) => `${op.method} ${op.path}`)).size).toBe(183);
@@ -66,7 +75,11 @@ describe('the operation table', () => {
 	it('names exactly the static methods of each class', () => {
 		for (const [service, cls] of Object.entries(classes)) {
 			const methods = Object.getOwnPropertyNames(cls).filter((name) => typeof cls[name] === 'function');
-			expect(methods.sort(), service).toEqual(OPERATIONS.filter((op) => op.service === service).map((op) => op.name).sort());
+			expect(methods.sort(), service).toEqual(
+				OPERATIONS.filter((op) => op.service === service)
+					.map((op) => op.name)
+					.sort()
+			);
 		}
 	});
 });
@@ -90,7 +103,9 @@ describe.each(OPERATIONS.map((op) => [`${op.service}.${op.name}`, op] as const))
 		await call(op, argument(op, false));
 		const url = new URL(server.seen[0].url, server.base);
 		const defaults = op.params.filter((p) => p.in === 'query' && p.default !== undefined);
-		expect(Object.fromEntries(url.searchParams)).toEqual(Object.fromEntries(defaults.map((p) => [p.name, String(p.default)])));
+		expect(Object.fromEntries(url.searchParams)).toEqual(
+			Object.fromEntries(defaults.map((p) => [p.name, String(p.default)]))
+		);
 	});
 
 	it('maps 422 as the table says', async () => {
@@ -100,6 +115,10 @@ describe.each(OPERATIONS.map((op) => [`${op.service}.${op.name}`, op] as const))
 			(e: unknown) => e
 		);
 		expect(error).toBeInstanceOf(ApiError);
-		expect((error as ApiError).message).toBe(takesArgument(op) ? 'Validation Error' : 'Generic Error: status: 422; status text: Unprocessable Entity; body: {\n  "detail": []\n}');
+		expect((error as ApiError).message).toBe(
+			takesArgument(op)
+				? 'Validation Error'
+				: 'Generic Error: status: 422; status text: Unprocessable Entity; body: {\n  "detail": []\n}'
+		);
 	});
 });

@@ -22,18 +22,78 @@ describe('WebApi requests', () => {
 	const image = new Blob(['png'], { type: 'image/png' });
 	it.each([
 		['me', (a: WebApi) => a.me('T'), 'GET', '/api/me', undefined],
-		['setDisplayName', (a: WebApi) => a.setDisplayName('T', 'Ana'), 'PATCH', '/api/me/profile', { display_name: 'Ana' }],
-		['createDeviceToken with a hash', (a: WebApi) => a.createDeviceToken('T', 'Corvane on Linux', 'h'), 'POST', '/api/me/device-token', { name: 'Corvane on Linux', machine_hash: 'h' }],
-		['createDeviceToken without one', (a: WebApi) => a.createDeviceToken('T', 'n'), 'POST', '/api/me/device-token', { name: 'n' }],
-		['revokeDeviceToken', (a: WebApi) => a.revokeDeviceToken('T', 'a/b c'), 'DELETE', '/api/me/device-token/a%2Fb%20c', undefined],
+		[
+			'setDisplayName',
+			(a: WebApi) => a.setDisplayName('T', 'Ana'),
+			'PATCH',
+			'/api/me/profile',
+			{ display_name: 'Ana' }
+		],
+		[
+			'createDeviceToken with a hash',
+			(a: WebApi) => a.createDeviceToken('T', 'Corvane on Linux', 'h'),
+			'POST',
+			'/api/me/device-token',
+			{ name: 'Corvane on Linux', machine_hash: 'h' }
+		],
+		[
+			'createDeviceToken without one',
+			(a: WebApi) => a.createDeviceToken('T', 'n'),
+			'POST',
+			'/api/me/device-token',
+			{ name: 'n' }
+		],
+		[
+			'revokeDeviceToken',
+			(a: WebApi) => a.revokeDeviceToken('T', 'a/b c'),
+			'DELETE',
+			'/api/me/device-token/a%2Fb%20c',
+			undefined
+		],
 		['acceptTerms', (a: WebApi) => a.acceptTerms('T', 'v3'), 'POST', '/api/me/terms', { version: 'v3' }],
 		['deleteAccount', (a: WebApi) => a.deleteAccount('T', 'a@b.test'), 'DELETE', '/api/me', { confirm: 'a@b.test' }],
-		['news', (a: WebApi) => a.news('T', { version: '1.2', stage: 'beta', locale: 'de' }), 'GET', '/api/v1/news?version=1.2&stage=beta&locale=de', undefined],
-		['featureRequests', (a: WebApi) => a.featureRequests('T', 'top votes'), 'GET', '/api/v1/feature-requests?sort=top+votes', undefined],
-		['vote', (a: WebApi) => a.voteFeatureRequest('T', 'f1', true), 'POST', '/api/v1/feature-requests/f1/vote', undefined],
-		['unvote', (a: WebApi) => a.voteFeatureRequest('T', 'f1', false), 'DELETE', '/api/v1/feature-requests/f1/vote', undefined],
-		['comment', (a: WebApi) => a.commentFeatureRequest('T', 'f1', { body: 'x', parent_id: null }), 'POST', '/api/v1/feature-requests/f1/comments', { body: 'x', parent_id: null }],
-		['deleteFeatureComment', (a: WebApi) => a.deleteFeatureComment('T', 'f1', 'c/2'), 'DELETE', '/api/v1/feature-requests/f1/comments/c%2F2', undefined]
+		[
+			'news',
+			(a: WebApi) => a.news('T', { version: '1.2', stage: 'beta', locale: 'de' }),
+			'GET',
+			'/api/v1/news?version=1.2&stage=beta&locale=de',
+			undefined
+		],
+		[
+			'featureRequests',
+			(a: WebApi) => a.featureRequests('T', 'top votes'),
+			'GET',
+			'/api/v1/feature-requests?sort=top+votes',
+			undefined
+		],
+		[
+			'vote',
+			(a: WebApi) => a.voteFeatureRequest('T', 'f1', true),
+			'POST',
+			'/api/v1/feature-requests/f1/vote',
+			undefined
+		],
+		[
+			'unvote',
+			(a: WebApi) => a.voteFeatureRequest('T', 'f1', false),
+			'DELETE',
+			'/api/v1/feature-requests/f1/vote',
+			undefined
+		],
+		[
+			'comment',
+			(a: WebApi) => a.commentFeatureRequest('T', 'f1', { body: 'x', parent_id: null }),
+			'POST',
+			'/api/v1/feature-requests/f1/comments',
+			{ body: 'x', parent_id: null }
+		],
+		[
+			'deleteFeatureComment',
+			(a: WebApi) => a.deleteFeatureComment('T', 'f1', 'c/2'),
+			'DELETE',
+			'/api/v1/feature-requests/f1/comments/c%2F2',
+			undefined
+		]
 	])('%s', async (_name, call, method, path, body) => {
 		const { seen, api } = recorder();
 		await call(api);
@@ -45,9 +105,17 @@ describe('WebApi requests', () => {
 	});
 
 	it.each([
-		['legal with a version', (a: WebApi) => a.legal('terms', 'fr', '2026-01-01'), '/api/v1/legal/terms?locale=fr&v=2026-01-01'],
+		[
+			'legal with a version',
+			(a: WebApi) => a.legal('terms', 'fr', '2026-01-01'),
+			'/api/v1/legal/terms?locale=fr&v=2026-01-01'
+		],
 		['legal without one', (a: WebApi) => a.legal('privacy', 'en'), '/api/v1/legal/privacy?locale=en'],
-		['changelog', (a: WebApi) => a.changelog({ stage: 'stable', locale: 'es', limit: 5 }), '/api/v1/changelog?stage=stable&locale=es&limit=5']
+		[
+			'changelog',
+			(a: WebApi) => a.changelog({ stage: 'stable', locale: 'es', limit: 5 }),
+			'/api/v1/changelog?stage=stable&locale=es&limit=5'
+		]
 	])('%s carries no token', async (_name, call, path) => {
 		const { seen, api } = recorder();
 		await call(api);
@@ -70,7 +138,13 @@ describe('WebApi requests', () => {
 
 describe('WebApi answers', () => {
 	it.each([
-		['a JSON error', () => new Response('{"error":"terms_outdated","message":"Old terms"}', { status: 400 }), 400, 'terms_outdated', 'Old terms'],
+		[
+			'a JSON error',
+			() => new Response('{"error":"terms_outdated","message":"Old terms"}', { status: 400 }),
+			400,
+			'terms_outdated',
+			'Old terms'
+		],
 		['a body that is not JSON', () => new Response('<html>busy</html>', { status: 429 }), 429, 'unknown', 'HTTP 429'],
 		['a JSON body without the fields', () => new Response('[1]', { status: 500 }), 500, 'unknown', 'HTTP 500'],
 		['an empty body', () => new Response(null, { status: 404 }), 404, 'unknown', 'HTTP 404']

@@ -79,7 +79,12 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 	toggleCorvaneMcp: () => ({ mcpName: 'files', enabled: true, requestBody: ref() }),
 	connectCorvaneMcp: () => ({ mcpName: 'web-search', requestBody: ref() }),
 	saveMcpServer: () => ({
-		requestBody: normalizeMcpServerConfig({ name: 'notes', display_name: 'Notes', type: 'stdio', command: 'notes-mcp' } as McpServerConfig)
+		requestBody: normalizeMcpServerConfig({
+			name: 'notes',
+			display_name: 'Notes',
+			type: 'stdio',
+			command: 'notes-mcp'
+		} as McpServerConfig)
 	}),
 	deleteMcpServer: () => ({ mcpName: 'files' }),
 	toggleMcpServerTool: async () => {
@@ -106,14 +111,20 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 		const [language] = await CoreService.getOtherLanguages();
 		return { requestBody: { code: language.code, name: language.native, english_name: language.english_name } };
 	},
-	sendTextToCorvane: () => ({ formData: { text: 'Hello Clippy', corvane_name: 'Clippy', images: [blob('image/png')] } }),
+	sendTextToCorvane: () => ({
+		formData: { text: 'Hello Clippy', corvane_name: 'Clippy', images: [blob('image/png')] }
+	}),
 	startRecordingForCorvane: () => ({ corvaneName: 'Clippy' }),
 	stopRecordingForCorvane: () => ({ corvaneName: 'Clippy' }),
 	askCorvaneConversationProvider: () => ({ corvaneName: 'Clippy', requestBody: { text: 'Hi' } }),
 	generateImage: () => ({ text: 'a paperclip', corvaneName: 'Clippy' }),
-	writeAvatarPrompt: () => ({ requestBody: { corvane_name: 'Clippy', style: 'anime', wishes: 'smiling', refine: false } }),
+	writeAvatarPrompt: () => ({
+		requestBody: { corvane_name: 'Clippy', style: 'anime', wishes: 'smiling', refine: false }
+	}),
 	getAvatarVariants: () => ({ corvaneName: 'Clippy' }),
-	generateAvatarVariant: () => ({ requestBody: { corvane_name: 'Clippy', prompt: 'portrait', style: 'none', reference: null } }),
+	generateAvatarVariant: () => ({
+		requestBody: { corvane_name: 'Clippy', prompt: 'portrait', style: 'none', reference: null }
+	}),
 	deleteAvatarVariant: async () => {
 		const [variant] = await CoreService.getAvatarVariants({ corvaneName: 'Clippy' });
 		return { corvaneName: 'Clippy', fileName: variant.file_name };
@@ -125,14 +136,29 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 	getCorvaneConversation: () => ({ corvaneName: 'Clippy' }),
 	// The cloud tier's routes answer only a signed-in device, whose token the core keeps as a secret.
 	getCorvaneRoutes: async () => {
-		await SecretsService.postSecrets({ requestBody: { ...(await SecretsService.getSecrets()), corvane_pro: 'device-token' } });
+		await SecretsService.postSecrets({
+			requestBody: { ...(await SecretsService.getSecrets()), corvane_pro: 'device-token' }
+		});
 		return undefined;
 	},
 	getXvasynthVoices: async () => ({ modelDirectory: (await CoreService.getXvasynthModelDirs())[0] }),
 	apiEnhanceBackstory: () => ({ requestBody: { corvane_name: 'Clippy', backstory: 'a helpful paperclip' } }),
-	generateSfxElevenlabs: () => ({ prompt: 'a short beep', path: '', name: 'beep2.mp3', durationSeconds: null, promptInfluence: 0.3 }),
+	generateSfxElevenlabs: () => ({
+		prompt: 'a short beep',
+		path: '',
+		name: 'beep2.mp3',
+		durationSeconds: null,
+		promptInfluence: 0.3
+	}),
 	testOpenaiCompatibleTts: () => ({
-		requestBody: { api_key: '', base_url: 'http://127.0.0.1:9/v1', voices_endpoint: '', model: 'tts-1', voice: 'alloy', speed: 1 }
+		requestBody: {
+			api_key: '',
+			base_url: 'http://127.0.0.1:9/v1',
+			voices_endpoint: '',
+			model: 'tts-1',
+			voice: 'alloy',
+			speed: 1
+		}
 	}),
 	preloadPocketTtsVoice: () => ({ voice: 'alba' }),
 	preprocessCustomVoice: () => ({ formData: { file: blob('audio/wav') } }),
@@ -164,7 +190,10 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 		requestBody: { scenario_id: (await CoreService.playgroundListMemoryScenarios())[0].id, samples: 1 }
 	}),
 	getMemories: () => ({ corvaneName: 'Clippy' }),
-	updateMemory: async () => ({ entryId: (await CoreService.getMemories({ corvaneName: 'Clippy' }))[0].id, requestBody: { content: 'The user likes green tea' } }),
+	updateMemory: async () => ({
+		entryId: (await CoreService.getMemories({ corvaneName: 'Clippy' }))[0].id,
+		requestBody: { content: 'The user likes green tea' }
+	}),
 	deleteMemory: async () => ({ entryId: (await CoreService.getMemories({ corvaneName: 'Clippy' }))[0].id }),
 	clearMemories: () => ({ corvaneName: 'Clippy' }),
 	testMemoryExtraction: () => ({ corvaneName: 'Clippy', requestBody: { text: 'I like tea' } }),
@@ -173,18 +202,34 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 	getElevenlabsVoices: () => ({ apiKey: 'sk-contract' }),
 	getHumeVoices: () => ({ apiKey: 'sk-contract' }),
 	getInworldVoices: () => ({ apiKey: 'sk-contract' }),
-	getOpenaiCompatibleVoices: () => ({ apiKey: 'sk-contract', baseUrl: 'http://127.0.0.1:9/v1', voicesEndpoint: '/voices' }),
+	getOpenaiCompatibleVoices: () => ({
+		apiKey: 'sk-contract',
+		baseUrl: 'http://127.0.0.1:9/v1',
+		voicesEndpoint: '/voices'
+	}),
 	getCorvaneProAzureVoices: () => ({ filterLanguage: 'en' }),
 	getCorvaneProInworldVoices: () => ({ filterLanguage: 'en' }),
 	playPocketTts: () => say({ requestBody: preview({ voice: 'alba', speed: 1, output_streaming: true }) }),
-	playOpenaiTts: () => say({ apiKey: 'sk-contract', voice: 'nova', model: 'tts-1', speed: 1, stream: false, requestBody: sound }),
+	playOpenaiTts: () =>
+		say({ apiKey: 'sk-contract', voice: 'nova', model: 'tts-1', speed: 1, stream: false, requestBody: sound }),
 	playOpenaiCompatibleTts: () =>
-		say({ apiKey: 'sk-contract', baseUrl: 'http://127.0.0.1:9/v1', voice: 'alloy', model: 'tts-1', speed: 1, stream: false, requestBody: preview({}) }),
-	playElevenlabsTts: () => say({ apiKey: 'sk-contract', requestBody: preview({ voice: { id: 'el-1', name: 'Rachel' } }) }),
-	playHume: () => say({ apiKey: 'sk-contract', requestBody: preview({ voice: { id: 'h-1', name: 'Kora', provider: 'HUME_AI' } }) }),
+		say({
+			apiKey: 'sk-contract',
+			baseUrl: 'http://127.0.0.1:9/v1',
+			voice: 'alloy',
+			model: 'tts-1',
+			speed: 1,
+			stream: false,
+			requestBody: preview({})
+		}),
+	playElevenlabsTts: () =>
+		say({ apiKey: 'sk-contract', requestBody: preview({ voice: { id: 'el-1', name: 'Rachel' } }) }),
+	playHume: () =>
+		say({ apiKey: 'sk-contract', requestBody: preview({ voice: { id: 'h-1', name: 'Kora', provider: 'HUME_AI' } }) }),
 	playInworld: () => say({ apiKey: 'sk-contract', requestBody: preview({ voice_id: 'Ashley' }) }),
 	playEdgeTts: () => say({ requestBody: preview({ voice: 'en-US-GuyNeural' }) }),
-	playXvasynthTts: () => say({ requestBody: preview({ voice: { language: 'en', model_directory: 'skyrim', voice_name: 'Guard' } }) }),
+	playXvasynthTts: () =>
+		say({ requestBody: preview({ voice: { language: 'en', model_directory: 'skyrim', voice_name: 'Guard' } }) }),
 	playCorvaneProInworld: () => say({ requestBody: preview({ voice_id: 'Ashley' }) }),
 	playCorvaneProAzure: () => say({ requestBody: preview({ voice: 'en-US-JennyNeural' }) }),
 
@@ -197,7 +242,9 @@ const ARGS: Record<string, () => Arg | Promise<Arg>> = {
 		return { profileId: profile.id, requestBody: { ...profile, configs: ['Star Citizen'] } };
 	},
 	deleteHudProfile: async () => {
-		const state = await HudService.createHudProfile({ requestBody: { name: 'Spare', copy_from: (await hudProfile()).id } });
+		const state = await HudService.createHudProfile({
+			requestBody: { name: 'Spare', copy_from: (await hudProfile()).id }
+		});
 		return { profileId: state.profiles.find((p) => !p.is_default)!.id };
 	},
 	setDefaultHudProfile: async () => ({ profileId: (await hudProfile()).id }),

@@ -23,7 +23,18 @@ if (!existsSync(vitest)) {
 function startCore() {
 	const child = spawn(
 		bin,
-		['--sidecar', '--host', '127.0.0.1', '--port', '0', '--timeline=ready', '--test-control', '--preview-ms=20', '--chat-delay-ms=0', '--audio=off'],
+		[
+			'--sidecar',
+			'--host',
+			'127.0.0.1',
+			'--port',
+			'0',
+			'--timeline=ready',
+			'--test-control',
+			'--preview-ms=20',
+			'--chat-delay-ms=0',
+			'--audio=off'
+		],
 		{ stdio: ['ignore', 'pipe', 'inherit'] }
 	);
 	const port = new Promise((resolvePort, reject) => {

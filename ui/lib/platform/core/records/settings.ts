@@ -64,7 +64,13 @@ export interface Settings extends CoreRecord {
 	sc_telemetry: Open<{ enabled: boolean }>;
 	stt: Open<{
 		provider: string;
-		parakeet: Open<{ run_locally: boolean; host: string; port: number | string; model: string; execution_provider: string }>;
+		parakeet: Open<{
+			run_locally: boolean;
+			host: string;
+			port: number | string;
+			model: string;
+			execution_provider: string;
+		}>;
 		parakeet_config: Open<{ temperature: number }>;
 		presets: string[];
 		vocabulary: string[];
