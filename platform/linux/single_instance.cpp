@@ -1,7 +1,5 @@
 #include "platform/single_instance.hpp"
 
-#include "platform/linux/fd.hpp"
-
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+
+#include "platform/linux/fd.hpp"
 
 namespace corvane::platform {
 namespace {

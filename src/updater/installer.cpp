@@ -1,4 +1,4 @@
-#include "updater/installer.hpp"
+#include "src/updater/installer.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
