@@ -1,4 +1,5 @@
 import { writable } from 'svelte/store';
+import { modalStore } from '$lib/kit/overlays';
 
 /** A tutorial video or image of the web API's media list. */
 export interface EmbeddedMediaItem {
@@ -16,6 +17,16 @@ export function setEmbeddedMedia(items: EmbeddedMediaItem[]): void {
 	const byId: Record<string, EmbeddedMediaItem> = {};
 	for (const item of items) byId[item.id] = item;
 	embeddedMediaStore.set(byId);
+}
+
+/** A section card's tutorial button for a media id: it queues the player, or is absent while the list lacks the id. */
+export function tutorialPlayer(
+	media: Record<string, EmbeddedMediaItem>,
+	mediaId: string | undefined
+): (() => void) | undefined {
+	const item = mediaId ? media[mediaId] : undefined;
+	if (!item) return undefined;
+	return () => modalStore.trigger({ type: 'component', component: 'modalMediaPlayer', meta: { mediaId: item.id } });
 }
 
 export interface ClientFeatures {
