@@ -172,6 +172,10 @@ std::expected<std::filesystem::path, std::string> private_runtime_folder(std::st
     return folder;
 }
 
+std::expected<std::filesystem::path, std::string> instance_place(std::string_view identifier) {
+    return private_runtime_folder(identifier);
+}
+
 std::expected<std::unique_ptr<FirstInstance>, std::string> claim_first_instance(
     const std::filesystem::path& folder, std::function<void(InstanceMessage)> on_message,
     std::chrono::milliseconds read_timeout) {
