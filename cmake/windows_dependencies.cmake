@@ -22,6 +22,10 @@ target_link_libraries(corvane_fmt INTERFACE corvane_host_headers)
 target_compile_definitions(corvane_fmt INTERFACE FMT_HEADER_ONLY)
 add_library(fmt::fmt ALIAS corvane_fmt)
 
+# Debian's zlib for mingw-w64: the updater's ZIP packages.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+
 # Windows 10 is the oldest target; wide-character Win32 calls throughout.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 

@@ -31,4 +31,20 @@ std::wstring windows_command_line(const std::filesystem::path& program, std::spa
     return line;
 }
 
+ShellCommand installer_shell_command(const std::filesystem::path& installer, bool installer_package,
+                                     std::span<const std::string> args) {
+    ShellCommand command;
+    if (installer_package) {
+        command.file = L"msiexec.exe";
+        command.parameters = L"/i " + quote_windows_argument(installer.wstring());
+    } else {
+        command.file = installer.wstring();
+    }
+    for (const auto& arg : args) {
+        if (!command.parameters.empty()) command.parameters += L" ";
+        command.parameters += quote_windows_argument(win::widen(arg));
+    }
+    return command;
+}
+
 }  // namespace corvane::platform

@@ -3,7 +3,9 @@
 // conversions, and the system's text for an error code.
 
 #include <windows.h>
-// The shell's headers need windows.h before them.
+// The other system headers need windows.h before them.
+#include <bcrypt.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "lib/update_state.hpp"
+#include "platform/installer.hpp"
 #include "updater/http_client.hpp"
 #include "updater/manifest.hpp"
 
 namespace corvane::updater {
 
 // The build target's key in a manifest's "platforms".
-inline constexpr std::string_view kPlatformKey = "linux-x86_64";
+inline std::string_view platform_key() {
+    return platform::update_platform_key();
+}
 
 // The updater's packaged settings.
 struct UpdaterSettings {
