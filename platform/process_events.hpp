@@ -1,6 +1,6 @@
 #pragma once
-// What both process backends share: the queue that hands a child's events to its one receiver, and
-// the splitting of a pipe's bytes into lines.
+// What both process backends share: the queue that hands a child's events to its one receiver, the
+// splitting of a pipe's bytes into lines, and the flag of a reported end.
 
 #include <condition_variable>
 #include <deque>
@@ -9,9 +9,30 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 
 namespace corvane::platform::process::detail {
+
+// Set once the child's end has been handed to its channel.
+class ReportedFlag {
+  public:
+    void mark() {
+        {
+            std::lock_guard lock(mutex_);
+            reported_ = true;
+        }
+        signal_.notify_all();
+    }
+    bool wait_for(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return signal_.wait_for(lock, limit, [&] { return reported_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable signal_;
+    bool reported_ = false;
+};
 
 // Events buffered for a slow receiver before the reader stops draining the pipes.
 inline constexpr std::size_t queue_limit = 1024;

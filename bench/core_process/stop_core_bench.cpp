@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "src/core_process/core_process.hpp"
-#include "tests/core_process/test_support.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 

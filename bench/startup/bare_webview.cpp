@@ -1,4 +1,5 @@
-// One window with one web view and nothing else, loading the URL given on the command line until it is closed.
+// One window with one web view and nothing else, loading the URL given on the command line until it is
+// closed.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

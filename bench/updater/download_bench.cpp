@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "harness.hpp"
-#include "signing.hpp"
-#include "test_tools.hpp"
-#include "updater/progress.hpp"
-#include "updater/updater.hpp"
+#include "src/updater/progress.hpp"
+#include "src/updater/updater.hpp"
+#include "tests/updater/harness.hpp"
+#include "tests/updater/signing.hpp"
+#include "tests/updater/test_tools.hpp"
 
 extern char** environ;
 

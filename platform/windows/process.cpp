@@ -1,4 +1,4 @@
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 
 #include <array>
 #include <atomic>
@@ -55,17 +55,7 @@ struct ProcessState {
     // at the latest when this process ends, however it ends.
     Handle job;
 
-    std::mutex mutex;
-    std::condition_variable reported_signal;
-    bool reported = false;
-
-    void mark_reported() {
-        {
-            std::lock_guard lock(mutex);
-            reported = true;
-        }
-        reported_signal.notify_all();
-    }
+    ReportedFlag reported;
 };
 
 struct StdinPipe {
@@ -192,7 +182,7 @@ struct Reader {
                        : Terminated{};
         }
         queue->push(*exit, true);
-        state->mark_reported();
+        state->reported.mark();
     }
 };
 
@@ -247,27 +237,7 @@ std::expected<void, std::string> Child::kill() const {
 }
 
 bool Child::wait_reported(std::chrono::milliseconds limit) const {
-    std::unique_lock lock(state_->mutex);
-    return state_->reported_signal.wait_for(lock, limit, [&] { return state_->reported; });
-}
-
-EventChannel::EventChannel(std::shared_ptr<detail::EventQueue> queue) : queue_(std::move(queue)) {}
-
-EventChannel& EventChannel::operator=(EventChannel&& other) noexcept {
-    if (this != &other) {
-        if (queue_) queue_->abandon();
-        queue_ = std::move(other.queue_);
-    }
-    return *this;
-}
-
-EventChannel::~EventChannel() {
-    if (queue_) queue_->abandon();
-}
-
-void EventChannel::receive(detail::EventQueue& queue,
-                           std::move_only_function<void(std::optional<Event>)> deliver) {
-    queue.receive(std::move(deliver));
+    return state_->reported.wait_for(limit);
 }
 
 std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,

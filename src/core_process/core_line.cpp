@@ -1,36 +1,10 @@
-#include "src/core_process/core_process.hpp"
-
 #include "platform/text/utf8.hpp"
+#include "platform/text/white_space.hpp"
+#include "src/core_process/core_process.hpp"
 
 namespace corvane {
 
 namespace {
-
-bool is_white_space(char32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000;
-}
-
-// On valid UTF-8: the start of the code point that ends at `end`, and its value.
-std::pair<std::size_t, char32_t> last_code_point(std::string_view text, std::size_t end) {
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    auto lead = static_cast<unsigned char>(text[start]);
-    char32_t cp = lead < 0x80 ? lead : lead & (0x3F >> (end - start - 1));
-    for (std::size_t k = start + 1; k < end; ++k) cp = (cp << 6) | (text[k] & 0x3F);
-    return {start, cp};
-}
-
-std::size_t end_without_trailing_space(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0) {
-        auto [start, cp] = last_code_point(text, end);
-        if (!is_white_space(cp)) break;
-        end = start;
-    }
-    return end;
-}
 
 // CSI sequences are ASCII, and no byte of a multi-byte character is, so bytes will do.
 std::string strip_csi(std::string_view text) {
@@ -52,9 +26,9 @@ std::string strip_csi(std::string_view text) {
 
 std::optional<std::string> clean_core_line(std::string_view bytes) {
     auto decoded = text::lossy_utf8(bytes);
-    decoded.resize(end_without_trailing_space(decoded));
+    decoded.resize(text::trim_white_space_end(decoded).size());
     auto line = strip_csi(decoded);
-    if (end_without_trailing_space(line) == 0) return std::nullopt;
+    if (text::trim_white_space_end(line).empty()) return std::nullopt;
     return line;
 }
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "permissions/permissions.hpp"
+#include "src/permissions/permissions.hpp"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "updater/progress.hpp"
-#include "updater/updater.hpp"
+#include "src/updater/progress.hpp"
+#include "src/updater/updater.hpp"
 
 namespace corvane::updater {
 namespace {

@@ -1,4 +1,4 @@
-#include "updater/http_client.hpp"
+#include "src/updater/http_client.hpp"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "updater/package_buffer.hpp"
+#include "src/updater/package_buffer.hpp"
 
 namespace corvane::updater {
 

@@ -1,4 +1,4 @@
-#include "updater/installer.hpp"
+#include "src/updater/installer.hpp"
 
 #include "platform/installer.hpp"
 

@@ -1,4 +1,4 @@
-#include "updater/manifest.hpp"
+#include "src/updater/manifest.hpp"
 
 #include <fmt/format.h>
 

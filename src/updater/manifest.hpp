@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "updater/semver.hpp"
+#include "src/updater/semver.hpp"
 
 namespace corvane::updater {
 

@@ -1,4 +1,4 @@
-#include "updater/minisign.hpp"
+#include "src/updater/minisign.hpp"
 
 #include <fmt/format.h>
 #include <sodium.h>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "platform/text/utf8.hpp"
 
 namespace corvane::updater {
 namespace {
@@ -32,16 +34,8 @@ std::expected<std::string, std::string> decode_outer(std::string_view b64, std::
     auto bytes = decode_base64(b64);
     if (!bytes) return std::unexpected(fmt::format("Invalid base64 {} at offset {}", what, bytes.error()));
     std::string text(bytes->begin(), bytes->end());
-    bool utf8 = true;
-    for (std::size_t i = 0; i < text.size() && utf8;) {
-        unsigned char c = text[i];
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size()) utf8 = false;
-        for (std::size_t k = 1; utf8 && k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) utf8 = false;
-        i += n ? n : 1;
-    }
-    if (!utf8) return std::unexpected(fmt::format("failed to decode base64 {} as UTF-8 text: {}", what, b64));
+    if (!text::is_valid_utf8(text))
+        return std::unexpected(fmt::format("failed to decode base64 {} as UTF-8 text: {}", what, b64));
     return text;
 }
 

@@ -1,4 +1,4 @@
-#include "updater/package_buffer.hpp"
+#include "src/updater/package_buffer.hpp"
 
 #include <sodium.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "updater/progress.hpp"
+#include "src/updater/progress.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "updater/semver.hpp"
+#include "src/updater/semver.hpp"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
-#include "updater/updater.hpp"
+#include "src/updater/updater.hpp"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
 
-#include "updater/installer.hpp"
-#include "updater/minisign.hpp"
+#include "src/updater/installer.hpp"
+#include "src/updater/minisign.hpp"
 
 namespace corvane::updater {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/update_state.hpp"
 #include "platform/installer.hpp"
-#include "updater/http_client.hpp"
-#include "updater/manifest.hpp"
+#include "src/app/update_state.hpp"
+#include "src/updater/http_client.hpp"
+#include "src/updater/manifest.hpp"
 
 namespace corvane::updater {
 

@@ -6,15 +6,17 @@
 
 namespace standin {
 
-inline Response ok() { return Response::of(nullptr); }
+inline Response ok() {
+    return Response::of(nullptr);
+}
 
 // A fixed answer read from the fixture's "answers", so a test can swap it.
 inline Handler fixed(std::string key) {
-  return [key = std::move(key)](Ctx& ctx, Req&) { return Response::of(ctx.store["answers"][key]); };
+    return [key = std::move(key)](Ctx& ctx, Req&) { return Response::of(ctx.store["answers"][key]); };
 }
 // Acknowledges without doing anything; the journal has the call.
 inline Handler ack(json value = nullptr) {
-  return [value = std::move(value)](Ctx&, Req&) { return Response::of(value); };
+    return [value = std::move(value)](Ctx&, Req&) { return Response::of(value); };
 }
 
 // A field of a JSON body; 422 when it is missing.
@@ -23,10 +25,11 @@ std::string text_field(const json& body, const std::string& name);
 
 // {config_dir, corvane_file} bodies.
 struct CorvaneRef {
-  json* config;
-  std::string name;
+    json* config;
+    std::string name;
 };
-CorvaneRef corvane_ref(Ctx& ctx, const json& body, const char* dir_key = "config_dir", const char* file_key = "corvane_file");
+CorvaneRef corvane_ref(Ctx& ctx, const json& body, const char* dir_key = "config_dir",
+                       const char* file_key = "corvane_file");
 // A Corvane named by the config_name and corvane_name query parameters.
 json& queried_corvane(Ctx& ctx, const Req& req);
 

@@ -7,104 +7,114 @@ namespace standin {
 namespace {
 
 json control_body(const Req& req) {
-  if (req.body.empty()) return json::object();
-  json body = json::parse(req.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) fail(422, "Expected a JSON object");
-  return body;
+    if (req.body.empty()) return json::object();
+    json body = json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) fail(422, "Expected a JSON object");
+    return body;
 }
 
 Response set_state(Ctx& ctx, const json& body) {
-  if (body.contains("timeline")) {
-    auto phases = parse_timeline(body["timeline"].get<std::string>());
-    if (!phases) fail(400, phases.error());
-    ctx.readiness.start(*phases);
-  } else {
-    CoreReadiness r;
-    r.state = body.value("state", "starting");
-    if (body.contains("message") && body["message"].is_string()) r.message = body["message"].get<std::string>();
-    if (body.contains("progress") && body["progress"].is_number()) r.progress = body["progress"].get<double>();
-    ctx.readiness.set(r);
-  }
-  return Response::of(ctx.readiness.current().to_json());
+    if (body.contains("timeline")) {
+        auto phases = parse_timeline(body["timeline"].get<std::string>());
+        if (!phases) fail(400, phases.error());
+        ctx.readiness.start(*phases);
+    } else {
+        CoreReadiness r;
+        r.state = body.value("state", "starting");
+        if (body.contains("message") && body["message"].is_string())
+            r.message = body["message"].get<std::string>();
+        if (body.contains("progress") && body["progress"].is_number())
+            r.progress = body["progress"].get<double>();
+        ctx.readiness.set(r);
+    }
+    return Response::of(ctx.readiness.current().to_json());
 }
 
 Response audio(Ctx& ctx, const json& body) {
-  double freq = body.value("freq", 440.0);
-  if (body.contains("text_frame")) ctx.audio.text_frame(body["text_frame"].is_string() ? body["text_frame"].get<std::string>() : "not audio");
-  if (body.value("odd", false)) ctx.audio.raw_frame(std::string(641, '\0'));
-  int samples = body.contains("samples") ? body["samples"].get<int>() : body.contains("ms") ? body["ms"].get<int>() * AudioHub::kRate / 1000 : 0;
-  if (samples > 0) ctx.audio.tone(samples, freq);
-  if (body.contains("gap_ms") && samples > 0) {
-    ctx.audio.gap(body["gap_ms"].get<int>());
-    ctx.audio.tone(samples, freq);
-  }
-  return Response::of(true);
+    double freq = body.value("freq", 440.0);
+    if (body.contains("text_frame"))
+        ctx.audio.text_frame(body["text_frame"].is_string() ? body["text_frame"].get<std::string>()
+                                                            : "not audio");
+    if (body.value("odd", false)) ctx.audio.raw_frame(std::string(641, '\0'));
+    int samples = body.contains("samples") ? body["samples"].get<int>()
+                  : body.contains("ms")    ? body["ms"].get<int>() * AudioHub::kRate / 1000
+                                           : 0;
+    if (samples > 0) ctx.audio.tone(samples, freq);
+    if (body.contains("gap_ms") && samples > 0) {
+        ctx.audio.gap(body["gap_ms"].get<int>());
+        ctx.audio.tone(samples, freq);
+    }
+    return Response::of(true);
 }
 
 Response do_control(Ctx& ctx, Req& req) {
-  const std::string& path = req.path;
-  if (req.method == "GET" && path == "/__standin/journal") {
-    auto since = q_num(req, "since").value_or(0);
-    return Response::of(ctx.journal.since(static_cast<std::uint64_t>(since)));
-  }
-  if (req.method != "POST") fail(404, "Not Found");
-  json body = control_body(req);
-  if (path == "/__standin/emit") {
-    json message = body.contains("message") ? body["message"] : body;
-    ctx.push(message);
-    return Response::of(true);
-  }
-  if (path == "/__standin/state") return set_state(ctx, body);
-  if (path == "/__standin/audio") return audio(ctx, body);
-  if (path == "/__standin/fail") {
-    ctx.fail_rules.push_back({body.at("op").get<std::string>(), body.value("status", 500), body.value("detail", ""), body.value("times", -1)});
-    return Response::of(true);
-  }
-  if (path == "/__standin/ws/close") {
-    ctx.ws.close_all(1001);
-    return Response::of(true);
-  }
-  if (path == "/__standin/pause") {
-    ctx.paused_until = Clock::now() + std::chrono::milliseconds(body.value("ms", 1000));
-    ctx.pause_holds = body.value("hold", false);
-    return Response::of(true);
-  }
-  if (path == "/__standin/exit") {
-    int code = body.value("code", 0);
-    Response resp = Response::of(true);
-    int after = body.value("after_ms", 0);
-    resp.after_write = [&ctx, code, after] { ctx.after(after, [&ctx, code] { ctx.exit_process(code); }); };
-    return resp;
-  }
-  if (path == "/__standin/reset") {
-    ctx.store.reset();
-    ctx.journal.clear();
-    ctx.fail_rules = ctx.options.fail;
-    ctx.paused_until = {};
-    return Response::of(true);
-  }
-  fail(404, "Not Found");
+    const std::string& path = req.path;
+    if (req.method == "GET" && path == "/__standin/journal") {
+        auto since = q_num(req, "since").value_or(0);
+        return Response::of(ctx.journal.since(static_cast<std::uint64_t>(since)));
+    }
+    if (req.method != "POST") fail(404, "Not Found");
+    json body = control_body(req);
+    if (path == "/__standin/emit") {
+        json message = body.contains("message") ? body["message"] : body;
+        ctx.push(message);
+        return Response::of(true);
+    }
+    if (path == "/__standin/state") return set_state(ctx, body);
+    if (path == "/__standin/audio") return audio(ctx, body);
+    if (path == "/__standin/fail") {
+        ctx.fail_rules.push_back({body.at("op").get<std::string>(), body.value("status", 500),
+                                  body.value("detail", ""), body.value("times", -1)});
+        return Response::of(true);
+    }
+    if (path == "/__standin/ws/close") {
+        ctx.ws.close_all(1001);
+        return Response::of(true);
+    }
+    if (path == "/__standin/pause") {
+        ctx.paused_until = Clock::now() + std::chrono::milliseconds(body.value("ms", 1000));
+        ctx.pause_holds = body.value("hold", false);
+        return Response::of(true);
+    }
+    if (path == "/__standin/exit") {
+        int code = body.value("code", 0);
+        Response resp = Response::of(true);
+        int after = body.value("after_ms", 0);
+        resp.after_write = [&ctx, code, after] {
+            ctx.after(after, [&ctx, code] { ctx.exit_process(code); });
+        };
+        return resp;
+    }
+    if (path == "/__standin/reset") {
+        ctx.store.reset();
+        ctx.journal.clear();
+        ctx.fail_rules = ctx.options.fail;
+        ctx.paused_until = {};
+        return Response::of(true);
+    }
+    fail(404, "Not Found");
 }
 
 }  // namespace
 
 Response handle_control(Ctx& ctx, Req& req) {
-  // The authorization page that authorizeMcpServer hands out; it only says so.
-  if (req.method == "GET" && req.segments.size() == 3 && req.segments[1] == "oauth") {
-    Response page;
-    page.content_type = "text/html; charset=utf-8";
-    page.body = "<!doctype html><title>Authorized</title><p>Authorized. You can close this window.</p>";
-    return page;
-  }
-  if (!ctx.options.test_control) return error_response(ctx, 404, "Not Found");
-  if (!is_loopback_address(req.peer)) return error_response(ctx, 403, "Test control is only accepted from loopback");
-  try {
-    return do_control(ctx, req);
-  } catch (const HttpError& e) {
-    return error_response(ctx, e.status, e.detail);
-  } catch (const json::exception& e) {
-    return error_response(ctx, 422, e.what());
-  }
+    // The authorization page that authorizeMcpServer hands out; it only says so.
+    if (req.method == "GET" && req.segments.size() == 3 && req.segments[1] == "oauth") {
+        Response page;
+        page.content_type = "text/html; charset=utf-8";
+        page.body = "<!doctype html><title>Authorized</title><p>Authorized. You can close this window.</p>";
+        return page;
+    }
+    if (!ctx.options.test_control) return error_response(ctx, 404, "Not Found");
+    if (!is_loopback_address(req.peer))
+        return error_response(ctx, 403, "Test control is only accepted from loopback");
+    try {
+        return do_control(ctx, req);
+    } catch (const HttpError& e) {
+        return error_response(ctx, e.status, e.detail);
+    } catch (const json::exception& e) {
+        return error_response(ctx, 422, e.what());
+    }
 }
 
 }  // namespace standin

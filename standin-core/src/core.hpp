@@ -19,29 +19,29 @@ using Clock = std::chrono::steady_clock;
 
 // Everything a handler may touch. One thread runs it all, so nothing here is locked.
 struct Ctx {
-  Ctx(boost::asio::io_context& io_context, Options opts, Store st);
+    Ctx(boost::asio::io_context& io_context, Options opts, Store st);
 
-  boost::asio::io_context& io;
-  Options options;
-  Store store;
-  Readiness readiness;
-  WsHub ws;
-  AudioHub audio;
-  Journal journal;
-  Router router;
-  OriginPolicy origins;
-  std::vector<FailRule> fail_rules;
-  Clock::time_point paused_until{};
-  bool pause_holds = false;  // held requests are answered when the pause ends; otherwise dropped
-  int port = 0;
-  std::function<void(int code)> exit_process;  // flushes, closes, exits
-  bool shutting_down = false;
+    boost::asio::io_context& io;
+    Options options;
+    Store store;
+    Readiness readiness;
+    WsHub ws;
+    AudioHub audio;
+    Journal journal;
+    Router router;
+    OriginPolicy origins;
+    std::vector<FailRule> fail_rules;
+    Clock::time_point paused_until{};
+    bool pause_holds = false;  // held requests are answered when the pause ends; otherwise dropped
+    int port = 0;
+    std::function<void(int code)> exit_process;  // flushes, closes, exits
+    bool shutting_down = false;
 
-  // Runs `fn` after `ms` on the core's thread.
-  void after(int ms, std::function<void()> fn);
-  void push(const json& message) { ws.broadcast(message); }
-  void push_log(json log);
-  void toast(const std::string& type, const std::string& text);
+    // Runs `fn` after `ms` on the core's thread.
+    void after(int ms, std::function<void()> fn);
+    void push(const json& message) { ws.broadcast(message); }
+    void push_log(json log);
+    void toast(const std::string& type, const std::string& text);
 };
 
 }  // namespace standin

@@ -6,8 +6,8 @@
 namespace standin {
 
 struct OriginPolicy {
-  std::vector<std::string> allow_origins;  // exact origins added by option
-  bool any = false;
+    std::vector<std::string> allow_origins;  // exact origins added by option
+    bool any = false;
 };
 
 bool is_loopback_address(const std::string& address);
@@ -17,8 +17,8 @@ bool host_header_allowed(const OriginPolicy& policy, const std::string& host_hea
 bool origin_allowed(const OriginPolicy& policy, const std::string& origin, const std::string& host_header);
 
 struct HostPort {
-  std::string host;  // brackets of an IPv6 literal removed, lower case
-  std::optional<int> port;
+    std::string host;  // brackets of an IPv6 literal removed, lower case
+    std::optional<int> port;
 };
 std::optional<HostPort> split_host_port(const std::string& text);
 

@@ -13,49 +13,49 @@ namespace standin {
 using nlohmann::json;
 
 struct Req {
-  std::string method;
-  std::string target;  // raw, as received
-  std::string path;    // raw path without the query
-  std::vector<std::string> segments;  // percent-decoded
-  std::multimap<std::string, std::string> query;
-  std::map<std::string, std::string> params;  // path slots
-  std::map<std::string, std::string> headers;  // names lower-cased
-  std::string body;
-  std::string peer;  // address of the client
-  std::string op;    // operation name once routed
+    std::string method;
+    std::string target;                 // raw, as received
+    std::string path;                   // raw path without the query
+    std::vector<std::string> segments;  // percent-decoded
+    std::multimap<std::string, std::string> query;
+    std::map<std::string, std::string> params;   // path slots
+    std::map<std::string, std::string> headers;  // names lower-cased
+    std::string body;
+    std::string peer;  // address of the client
+    std::string op;    // operation name once routed
 
-  std::string header(const std::string& lower_name) const {
-    auto it = headers.find(lower_name);
-    return it == headers.end() ? std::string() : it->second;
-  }
+    std::string header(const std::string& lower_name) const {
+        auto it = headers.find(lower_name);
+        return it == headers.end() ? std::string() : it->second;
+    }
 };
 
 struct Response {
-  int status = 200;
-  std::string body = "null";
-  std::string content_type = "application/json";
-  std::vector<std::pair<std::string, std::string>> headers;
-  int delay_ms = 0;                   // held back before it is written
-  std::string raw;                    // written as it stands instead of a formatted answer
-  bool never = false;                 // read, never answered
-  bool close = false;                 // close the connection after writing
-  std::function<void()> after_write;  // runs once the answer is out
+    int status = 200;
+    std::string body = "null";
+    std::string content_type = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    int delay_ms = 0;                   // held back before it is written
+    std::string raw;                    // written as it stands instead of a formatted answer
+    bool never = false;                 // read, never answered
+    bool close = false;                 // close the connection after writing
+    std::function<void()> after_write;  // runs once the answer is out
 
-  static Response of(const json& value, int status = 200) {
-    Response r;
-    r.status = status;
-    r.body = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    return r;
-  }
-  static Response text(const std::string& value) { return of(json(value)); }
-  static Response detail(int status, const std::string& text) { return of(json{{"detail", text}}, status); }
+    static Response of(const json& value, int status = 200) {
+        Response r;
+        r.status = status;
+        r.body = value.dump(-1, ' ', false, json::error_handler_t::replace);
+        return r;
+    }
+    static Response text(const std::string& value) { return of(json(value)); }
+    static Response detail(int status, const std::string& text) { return of(json{{"detail", text}}, status); }
 };
 
 // Thrown by handlers, turned into an answer by the dispatcher.
 struct HttpError : std::runtime_error {
-  int status;
-  json detail;
-  HttpError(int s, json d) : std::runtime_error("http error"), status(s), detail(std::move(d)) {}
+    int status;
+    json detail;
+    HttpError(int s, json d) : std::runtime_error("http error"), status(s), detail(std::move(d)) {}
 };
 
 [[noreturn]] void fail(int status, const std::string& detail);

@@ -3,16 +3,16 @@
 namespace standin {
 
 void Journal::add(nlohmann::json event) {
-  event["seq"] = next_seq_++;
-  events_.push_back(std::move(event));
-  if (events_.size() > kCapacity) events_.pop_front();
+    event["seq"] = next_seq_++;
+    events_.push_back(std::move(event));
+    if (events_.size() > kCapacity) events_.pop_front();
 }
 
 nlohmann::json Journal::since(std::uint64_t seq) const {
-  auto out = nlohmann::json::array();
-  for (const auto& e : events_)
-    if (e["seq"].get<std::uint64_t>() > seq) out.push_back(e);
-  return out;
+    auto out = nlohmann::json::array();
+    for (const auto& e : events_)
+        if (e["seq"].get<std::uint64_t>() > seq) out.push_back(e);
+    return out;
 }
 
 }  // namespace standin

@@ -7,15 +7,15 @@ namespace standin {
 
 // The last calls that arrived, for tests to read back with their bodies.
 class Journal {
- public:
-  void add(nlohmann::json event);
-  nlohmann::json since(std::uint64_t seq) const;
-  void clear() { events_.clear(); }
+  public:
+    void add(nlohmann::json event);
+    nlohmann::json since(std::uint64_t seq) const;
+    void clear() { events_.clear(); }
 
- private:
-  static constexpr size_t kCapacity = 2000;
-  std::deque<nlohmann::json> events_;
-  std::uint64_t next_seq_ = 1;
+  private:
+    static constexpr size_t kCapacity = 2000;
+    std::deque<nlohmann::json> events_;
+    std::uint64_t next_seq_ = 1;
 };
 
 }  // namespace standin

@@ -7,12 +7,13 @@
 namespace standin {
 
 struct FormPart {
-  std::string name;
-  std::optional<std::string> filename;
-  std::string content_type;
-  std::string data;  // raw bytes
+    std::string name;
+    std::optional<std::string> filename;
+    std::string content_type;
+    std::string data;  // raw bytes
 };
 
-std::expected<std::vector<FormPart>, std::string> parse_multipart(const std::string& content_type, const std::string& body);
+std::expected<std::vector<FormPart>, std::string> parse_multipart(const std::string& content_type,
+                                                                  const std::string& body);
 
 }  // namespace standin

@@ -8,51 +8,51 @@
 namespace standin {
 
 struct FailRule {
-  std::string op;
-  int status = 500;
-  std::string detail;
-  int times = -1;  // -1: for ever
+    std::string op;
+    int status = 500;
+    std::string detail;
+    int times = -1;  // -1: for ever
 };
 
 enum class ShutdownMode { normal, ignore, no_reply, status_204, slow };
 
 struct Options {
-  bool sidecar = false;
-  std::string host;
-  std::optional<int> port;
-  std::string bind;  // overrides host when set
-  bool list_routes = false;
+    bool sidecar = false;
+    std::string host;
+    std::optional<int> port;
+    std::string bind;  // overrides host when set
+    bool list_routes = false;
 
-  std::optional<int> crash_on_start;
-  int crash_lines = 35;
-  std::string crash_at_state;
-  int crash_at_code = 1;
-  std::string timeline = "starting:300,migrating:200,loading_config:800,initializing_corvanes:600,ready";
-  std::string never_ready;  // non-empty: the timeline stops at this state
-  int listen_delay_ms = 0;
-  ShutdownMode shutdown = ShutdownMode::normal;
-  int shutdown_slow_ms = 0;
-  int exit_code = 0;
-  std::vector<FailRule> fail;
-  int latency_ms = 0;
-  std::vector<std::pair<std::string, std::string>> startup_errors;  // error_type, secret_name
-  int ws_drop_after_ms = 0;
-  int chat_delay_ms = 300;
-  int preview_ms = 800;
-  int hash_delay_ms = 0;
-  bool audio = true;
-  bool test_control = false;
-  bool serve_early = false;
-  bool require_secrets = false;
-  bool detail_text = false;
-  bool cors_any = false;
-  bool color = false;
-  bool invalid_utf8 = false;
-  bool skill_events = false;
-  std::string fixture;
-  std::vector<std::string> allow_origins;
+    std::optional<int> crash_on_start;
+    int crash_lines = 35;
+    std::string crash_at_state;
+    int crash_at_code = 1;
+    std::string timeline = "starting:300,migrating:200,loading_config:800,initializing_corvanes:600,ready";
+    std::string never_ready;  // non-empty: the timeline stops at this state
+    int listen_delay_ms = 0;
+    ShutdownMode shutdown = ShutdownMode::normal;
+    int shutdown_slow_ms = 0;
+    int exit_code = 0;
+    std::vector<FailRule> fail;
+    int latency_ms = 0;
+    std::vector<std::pair<std::string, std::string>> startup_errors;  // error_type, secret_name
+    int ws_drop_after_ms = 0;
+    int chat_delay_ms = 300;
+    int preview_ms = 800;
+    int hash_delay_ms = 0;
+    bool audio = true;
+    bool test_control = false;
+    bool serve_early = false;
+    bool require_secrets = false;
+    bool detail_text = false;
+    bool cors_any = false;
+    bool color = false;
+    bool invalid_utf8 = false;
+    bool skill_events = false;
+    std::string fixture;
+    std::vector<std::string> allow_origins;
 
-  const std::string& listen_host() const { return bind.empty() ? host : bind; }
+    const std::string& listen_host() const { return bind.empty() ? host : bind; }
 };
 
 // Reads the command line, with each knob's STANDIN_CORE_* variable as fallback.

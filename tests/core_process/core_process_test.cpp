@@ -8,7 +8,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
-#include "tests/core_process/test_support.hpp"
+#include "tests/support/process.hpp"
 
 namespace corvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "harness.hpp"
+#include "tests/updater/harness.hpp"
 
 #include <fmt/format.h>
 
 #include <thread>
 
-#include "test_tools.hpp"
+#include "tests/updater/test_tools.hpp"
 
 namespace corvane::updater::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "release_server.hpp"
-#include "updater/updater.hpp"
+#include "src/updater/updater.hpp"
+#include "tests/updater/release_server.hpp"
 
 namespace corvane::updater::testing {
 

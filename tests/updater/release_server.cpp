@@ -1,4 +1,4 @@
-#include "release_server.hpp"
+#include "tests/updater/release_server.hpp"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "test_tools.hpp"
+#include "tests/updater/test_tools.hpp"
 
 namespace corvane::updater::testing {
 

@@ -1,10 +1,10 @@
-#include "signing.hpp"
+#include "tests/updater/signing.hpp"
 
 #include <sodium.h>
 
 #include <stdexcept>
 
-#include "test_tools.hpp"
+#include "tests/updater/test_tools.hpp"
 
 namespace corvane::updater::testing {
 

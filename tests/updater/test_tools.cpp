@@ -1,4 +1,4 @@
-#include "test_tools.hpp"
+#include "tests/updater/test_tools.hpp"
 
 #include <fcntl.h>
 #include <sodium.h>

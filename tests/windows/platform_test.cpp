@@ -11,6 +11,7 @@
 #include "platform/uri_launcher.hpp"
 #include "platform/url_scheme.hpp"
 #include "platform/user_dirs.hpp"
+#include "platform/web_window.hpp"
 #include "platform/windows/win.hpp"
 #include "tests/windows/support.hpp"
 
@@ -109,6 +110,12 @@ TEST(KnownFolders, RoamingAndLocalApplicationData) {
     ASSERT_TRUE(executable);
     EXPECT_EQ(executable->filename(), "windows_platform_tests.exe");
     EXPECT_TRUE(executable->is_absolute());
+}
+
+TEST(Monitors, TellTheWorkAreaOfTheDisplay) {
+    const auto areas = monitor_workareas();
+    ASSERT_FALSE(areas.empty());
+    for (const auto& area : areas) EXPECT_TRUE(area.width > 0 && area.height > 0);
 }
 
 TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNothingBeside) {

@@ -1,4 +1,4 @@
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 #include "platform/windows/win.hpp"
 
 namespace corvane::test {

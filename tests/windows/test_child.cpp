@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/process/process.hpp"
+#include "platform/process.hpp"
 #include "platform/windows/win.hpp"
 
 namespace {

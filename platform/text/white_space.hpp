@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace corvane::text {
+
+// Unicode's White_Space property: what trimming removes wherever the program trims text.
+constexpr bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Valid UTF-8 without its leading and trailing white space.
+std::string_view trim_white_space(std::string_view valid_utf8);
+std::string_view trim_white_space_end(std::string_view valid_utf8);
+
+}  // namespace corvane::text

@@ -1,0 +1,270 @@
+#include "tests/support/driven_app.hpp"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace corvane::apptest {
+
+TempHome::TempHome() {
+    char pattern[] = "/tmp/corvane-app-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    for (const char* folder : {"config", "data", "cache", "run"}) fs::create_directories(root_ / folder);
+    fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TempHome::~TempHome() {
+    std::error_code error;
+    fs::remove_all(root_, error);
+}
+
+std::vector<std::string> TempHome::environment(const std::vector<std::string>& extra) const {
+    std::vector<std::string> replaced = {
+        "XDG_CONFIG_HOME=" + (root_ / "config").string(), "XDG_DATA_HOME=" + (root_ / "data").string(),
+        "XDG_CACHE_HOME=" + (root_ / "cache").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+        "HOME=" + root_.string()};
+    replaced.insert(replaced.end(), extra.begin(), extra.end());
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const auto name = text.substr(0, text.find('=') + 1);
+        bool overridden = name == "WEBKIT_INSPECTOR_SERVER=";
+        for (const auto& item : replaced) overridden = overridden || item.starts_with(name);
+        if (!overridden) env.push_back(text);
+    }
+    env.insert(env.end(), replaced.begin(), replaced.end());
+    return env;
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
+             const fs::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args, envp;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Child::~Child() {
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::optional<int> Child::wait(std::chrono::milliseconds timeout) {
+    if (status_ || pid_ <= 0) return status_;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            return status_;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void Child::kill(int signal) {
+    if (pid_ > 0 && !status_) ::kill(pid_, signal);
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::uint16_t free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+PortHolder::PortHolder(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // As servers do, so connections of an earlier run still in TIME_WAIT do not count as a holder.
+    const int yes = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 4) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+PortHolder::~PortHolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HelloServer::HelloServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(fd_, 8);
+    socklen_t length = sizeof(address);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+        for (;;) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            char buffer[4096];
+            [[maybe_unused]] auto got = ::recv(client, buffer, sizeof(buffer), 0);
+            const std::string page = "<html><body>other origin</body></html>";
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                "Content-Length: " +
+                std::to_string(page.size()) + "\r\n\r\n" + page;
+            [[maybe_unused]] auto sent = ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(client);
+            ++served_;
+        }
+    });
+}
+
+HelloServer::~HelloServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+}
+
+bool port_is_free(std::uint16_t port) {
+    return PortHolder(port).held();
+}
+
+fs::path bin_dir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+namespace {
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+std::optional<HttpAnswer> http_request(const std::string& method, const std::string& url,
+                                       const std::string& body) {
+    CURL* curl = curl_easy_init();
+    HttpAnswer answer;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    if (method == "POST") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK) return std::nullopt;
+    return answer;
+}
+
+std::optional<nlohmann::json> WebDriver::request(const std::string& method, const std::string& path,
+                                                 const nlohmann::json& body) {
+    auto answer = http_request(method, base_ + path, body.is_null() ? "" : body.dump());
+    if (!answer || answer->status != 200) return std::nullopt;
+    auto json = nlohmann::json::parse(answer->body, nullptr, false);
+    if (!json.is_object() || !json.contains("value")) return std::nullopt;
+    return json["value"];
+}
+
+bool WebDriver::create_session(std::chrono::milliseconds timeout) {
+    return wait_until(
+        [&] {
+            auto value =
+                request("POST", "/session",
+                        {{"capabilities",
+                          {{"alwaysMatch", {{"webkitgtk:browserOptions", nlohmann::json::object()}}}}}});
+            if (!value || !value->contains("sessionId")) return false;
+            session_ = (*value)["sessionId"].get<std::string>();
+            return true;
+        },
+        timeout);
+}
+
+std::optional<nlohmann::json> WebDriver::run_async(const std::string& script) {
+    return request("POST", "/session/" + session_ + "/execute/async",
+                   {{"script", script}, {"args", nlohmann::json::array()}});
+}
+
+std::optional<nlohmann::json> WebDriver::run(const std::string& script) {
+    return request("POST", "/session/" + session_ + "/execute/sync",
+                   {{"script", script}, {"args", nlohmann::json::array()}});
+}
+
+bool WebDriver::close_window() {
+    return request("DELETE", "/session/" + session_ + "/window").has_value();
+}
+
+bool start_driven_app(const TempHome& home, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, std::optional<Child>& app,
+                      std::optional<Child>& driver_process, std::optional<WebDriver>& driver) {
+    const auto inspector = free_port();
+    const auto driver_port = free_port();
+    std::vector<std::string> argv = {(bin_dir() / "CorvaneIX").string(), "--automation"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> app_env = env;
+    app_env.push_back("WEBKIT_INSPECTOR_SERVER=127.0.0.1:" + std::to_string(inspector));
+    app.emplace(argv, home.environment(app_env), home.root() / "app.out", home.root() / "app.err");
+    driver_process.emplace(std::vector<std::string>{kWebDriverBin, "--port=" + std::to_string(driver_port),
+                                                    "--target=127.0.0.1:" + std::to_string(inspector)},
+                           home.environment(), home.root() / "driver.out", home.root() / "driver.err");
+    driver.emplace(driver_port);
+    return driver->create_session(std::chrono::seconds(30));
+}
+
+bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milliseconds timeout) {
+    return wait_until(
+        [&] {
+            auto value = driver.run(script);
+            return value && *value == true;
+        },
+        timeout);
+}
+
+}  // namespace corvane::apptest

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include "tests/support/driven_app.hpp"
+
+namespace corvane::apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t count(const std::string& text, const std::string& line) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+    return found;
+}
+
+class SingleInstance : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        start_probe();
+    }
+
+    void start_probe(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv = {(bin_dir() / "instance_probe").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        probe_.emplace(argv, home_.environment(), home_.root() / "probe.out", home_.root() / "probe.err");
+        ASSERT_TRUE(wait_until([&] { return probe_output().find("first\n") != std::string::npos; }, 20s))
+            << read_file(home_.root() / "probe.err");
+        // Let the window settle and hand its focus to the decoy first.
+        std::this_thread::sleep_for(700ms);
+    }
+
+    std::string probe_output() { return read_file(home_.root() / "probe.out"); }
+
+    // Starts the real executable as a later start; answers its exit code.
+    std::optional<int> later_start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {(bin_dir() / "CorvaneIX").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Child later(argv, home_.environment(), home_.root() / "later.out", home_.root() / "later.err");
+        return later.wait(15s);
+    }
+
+    void TearDown() override {
+        if (probe_) probe_->kill(SIGKILL);
+    }
+
+    TempHome home_;
+    std::optional<Child> probe_;
+};
+
+TEST_F(SingleInstance, ALaterStartHandsADeepLinkToTheFirstAndEndsBeforeSettingAnythingUp) {
+    PortHolder port(5173);  // were the later start to go on, its asset server would report this
+    ASSERT_EQ(later_start({"corvane://auth/callback#a=1|b"}), 0);
+    ASSERT_TRUE(wait_until([&] { return count(probe_output(), "focus\n") >= 1; }, 10s)) << probe_output();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(count(probe_output(), "event "), 1u) << probe_output();
+    EXPECT_EQ(count(probe_output(), "event [\"corvane://auth/callback#a=1|b\"]\n"), 1u) << probe_output();
+    const auto later_err = read_file(home_.root() / "later.err");
+    EXPECT_EQ(later_err, "");
+    EXPECT_FALSE(fs::exists(home_.root() / "data/applications")) << "the later start registered the scheme";
+}
+
+TEST_F(SingleInstance, OtherArgumentsOnlyFocusTheFirst) {
+    const std::vector<std::vector<std::string>> starts = {
+        {}, {"corvane://auth/callback", "extra"}, {"https://example.invalid/x"}, {"not a url"}, {"corvane"}};
+    std::size_t focused = 0;
+    for (const auto& args : starts) {
+        ASSERT_EQ(later_start(args), 0);
+        ++focused;
+        EXPECT_TRUE(wait_until([&] { return count(probe_output(), "focus\n") >= focused; }, 10s))
+            << args.size() << "\n"
+            << probe_output();
+        std::this_thread::sleep_for(300ms);  // the decoy takes the focus back
+    }
+    EXPECT_EQ(count(probe_output(), "event "), 0u) << probe_output();
+}
+
+TEST_F(SingleInstance, AfterTheFirstIsKilledTheNextStartIsFirst) {
+    probe_->kill(SIGKILL);
+    ASSERT_TRUE(probe_->wait(5s));
+    start_probe();
+    EXPECT_NE(probe_output().find("first\n"), std::string::npos);
+}
+
+TEST_F(SingleInstance, ARestartEndsTheLoopAndStartsAFirstInstanceAgain) {
+    probe_->kill(SIGKILL);
+    ASSERT_TRUE(probe_->wait(5s));
+    start_probe({"--restart"});
+    ASSERT_TRUE(wait_until([&] { return count(probe_output(), "first\n") == 2; }, 20s)) << probe_output();
+    EXPECT_TRUE(probe_output().starts_with("first\nexit\nfirst\n")) << probe_output();
+    // The restarted image holds the lock and the socket again: a later start is handed to it.
+    ASSERT_EQ(later_start({"corvane://after-restart"}), 0);
+    EXPECT_TRUE(
+        wait_until([&] { return count(probe_output(), "event [\"corvane://after-restart\"]") == 1; }, 10s))
+        << probe_output();
+}
+
+}  // namespace
+}  // namespace corvane::apptest

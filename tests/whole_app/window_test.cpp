@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "tests/support/driven_app.hpp"
+
+namespace corvane::apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDriver = kWebDriverBin;
+constexpr std::uint16_t kAssetPort = 5173;
+
+// The real executable with automation on, and a WebDriver session attached to its main window.
+class DrivenApp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
+    }
+
+    void start(const std::vector<std::string>& args = {}) {
+        ASSERT_TRUE(start_driven_app(home_, args, {}, app_, driver_process_, driver_))
+            << read_file(home_.root() / "app.err");
+    }
+
+    std::string url() {
+        auto value = driver_->run("return location.href;");
+        return value && value->is_string() ? value->get<std::string>() : "";
+    }
+
+    void TearDown() override {
+        if (app_) app_->kill(SIGKILL);
+        if (driver_process_) driver_process_->kill(SIGTERM);
+    }
+
+    TempHome home_;
+    std::optional<Child> app_;
+    std::optional<Child> driver_process_;
+    std::optional<WebDriver> driver_;
+};
+
+TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    EXPECT_TRUE(std::regex_match(url(), std::regex(R"(http://localhost:5173/\?_cb=[1-9][0-9]*)"))) << url();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto loaded = driver_->run("return document.getElementById('prepaint-theme') !== null;");
+            return loaded && *loaded == true;
+        },
+        20s));
+
+    auto report = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('get_permissions').then(r => done(JSON.stringify(r)), e => done('failed: ' + e));)");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(
+        *report,
+        R"({"platform_supported":false,"microphone":"granted","accessibility":"granted","screen_recording":"granted"})");
+    auto unknown = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('Spawn_Core', {port: 1}).then(() => done('resolved'), e => done(e));)");
+    EXPECT_EQ(unknown, nlohmann::json("Command Spawn_Core not found"));
+    auto version = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('plugin:app|version').then(done, e => done('failed: ' + e));)");
+    EXPECT_EQ(version, nlohmann::json("3.2.15"));
+
+    // Pages of another origin are refused in the main frame, whether they answer or not.
+    HelloServer other;
+    for (const auto port : {other.port(), free_port()}) {
+        driver_->run("location.href = 'http://127.0.0.1:" + std::to_string(port) + "/';");
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(url().starts_with("http://localhost:5173/")) << url();
+    }
+    EXPECT_GE(other.served(), 1);
+
+    driver_->run("localStorage.setItem('corvane-ix.kept', 'across starts');");
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0) << read_file(home_.root() / "app.err");
+    const auto state = nlohmann::json::parse(
+        read_file(home_.root() / "config/app.corvaneix.CorvaneIX/.window-state.json"), nullptr, false);
+    ASSERT_TRUE(state.contains("main")) << state.dump();
+    EXPECT_EQ(state["main"]["width"], 1400);
+    EXPECT_EQ(state["main"]["height"], 1024);
+    EXPECT_EQ(read_file(home_.root() / "config/CorvaneIX/update-channel"), "unstable");
+    EXPECT_NE(read_file(home_.root() / "data/applications/app.corvaneix.CorvaneIX.desktop")
+                  .find("MimeType=x-scheme-handler/corvane;\n"),
+              std::string::npos);
+    ASSERT_TRUE(wait_until([] { return port_is_free(kAssetPort); }, 5s));
+
+    // The site data is kept in the application's data folder, so the next start still has it.
+    start();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto kept = driver_->run("return localStorage.getItem('corvane-ix.kept');");
+            return kept && *kept == "across starts";
+        },
+        20s));
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0);
+}
+
+TEST_F(DrivenApp, ClosingTheWindowStopsARunningCoreFirst) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    const auto core_port = free_port();
+    const std::string ping = "http://127.0.0.1:" + std::to_string(core_port) + "/ping";
+    auto spawned =
+        driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('spawn_core', {port: )" +
+                           std::to_string(core_port) + R"(}).then(done, e => done('failed: ' + e));)");
+    ASSERT_EQ(spawned, nlohmann::json(nullptr));
+    ASSERT_TRUE(wait_until([&] { return http_request("GET", ping).has_value(); }, 20s));
+    auto status = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('core_exit_status').then(done, e => done('failed: ' + e));)");
+    EXPECT_EQ(status, nlohmann::json(nullptr));
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << read_file(home_.root() / "app.err");
+    EXPECT_FALSE(http_request("GET", ping)) << "the core outlived the application";
+}
+
+TEST_F(DrivenApp, ASecondStartsDeepLinkReachesThePageOfTheFirst) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    driver_->run(R"(window.__links = [];
+        window.__CORVANE_BRIDGE__.listen('deep-link://new-url', e => window.__links.push(e.payload));)");
+    Child later({(bin_dir() / "CorvaneIX").string(), "corvane://auth/callback#code=1|2"}, home_.environment(),
+                home_.root() / "later.out", home_.root() / "later.err");
+    EXPECT_EQ(later.wait(15s), 0);
+    nlohmann::json links;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            links = driver_->run("return window.__links;").value_or(nullptr);
+            return links.is_array() && !links.empty();
+        },
+        10s));
+    EXPECT_EQ(links, nlohmann::json::parse(R"([["corvane://auth/callback#code=1|2"]])"));
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0);
+}
+
+TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
+    PortHolder holder(kAssetPort);
+    if (!holder.held()) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto text = driver_->run("return document.body ? document.body.innerText : '';");
+            return text &&
+                   text->get<std::string>().find("could not start its local server") != std::string::npos;
+        },
+        20s));
+    auto bridge = driver_->run("return typeof window.__CORVANE_BRIDGE__;");
+    EXPECT_EQ(bridge, nlohmann::json("undefined"));
+    auto text = driver_->run("return document.body.innerText;");
+    EXPECT_NE(text->get<std::string>().find("Address already in use"), std::string::npos) << text->dump();
+    EXPECT_NE(read_file(home_.root() / "app.err").find("Unable to spawn server"), std::string::npos);
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(30s), 0);
+}
+
+}  // namespace
+}  // namespace corvane::apptest
