@@ -87,7 +87,7 @@ using RunHandler = std::function<void(const AppHandle&, const RunEvent&)>;
 struct AppOptions {
     std::vector<std::string> args;  // program path first
     bool automation = false;        // a WebDriver session may drive the automation window
-    std::string automation_window = "main";
+    std::string automation_window;  // label of the window a WebDriver session drives
 };
 
 class App {

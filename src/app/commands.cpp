@@ -8,6 +8,7 @@
 #include "platform/user_dirs.hpp"
 #include "src/app/update_wiring.hpp"
 #include "src/core_process/core_process.hpp"
+#include "src/permissions/external_link.hpp"
 #include "src/permissions/permissions.hpp"
 #include "src/updater/updater.hpp"
 

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "src/asset_server/asset_table.hpp"
-
 namespace corvane {
 
 std::expected<fw::Context, std::string> parse_packaged_config(std::string_view text) {
@@ -29,7 +27,7 @@ std::expected<fw::Context, std::string> parse_packaged_config(std::string_view t
         else if (permission.is_object() && permission.contains("identifier"))
             permissions.push_back(permission["identifier"].get<std::string>());
     }
-    auto resolved = fw::resolve_capability(
+    auto resolved = fw::make_capability(
         capability.value("identifier", ""), fw::json_strings(capability.value("windows", fw::Json::array())),
         fw::json_strings(capability.value("remote", fw::Json::object()).value("urls", fw::Json::array())),
         std::move(permissions));
@@ -42,7 +40,6 @@ std::expected<fw::Context, std::string> parse_packaged_config(std::string_view t
 fw::Context build_context() {
     auto context = parse_packaged_config(packaged_config_text());
     if (!context) throw std::runtime_error(context.error());
-    context->assets = &embedded_assets();
     return std::move(*context);
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "framework/core/app.hpp"
-#include "src/app/packaged_config.hpp"
+#include "framework/core/capability.hpp"
+#include "framework/core/context.hpp"
 
 namespace corvane::test {
 
@@ -35,9 +36,13 @@ class Answers {
     std::vector<std::pair<bool, fw::Json>> answers_;
 };
 
-// The packaged context without the embedded files.
-inline fw::Context packaged_context() {
-    return *parse_packaged_config(packaged_config_text());
+// A small context of the tests' own: a window "main" whose pages from http://localhost:5173 get the
+// given permissions. Tests do not follow the product's packaged configuration.
+inline fw::Context test_context(std::vector<std::string> permissions = {"core:default"}) {
+    fw::Context context{.product_name = "Probe", .version = "0.0.1-test", .identifier = "test.corvane.probe"};
+    context.capability =
+        *fw::make_capability("test-capability", {"main"}, {"http://localhost:5173"}, std::move(permissions));
+    return context;
 }
 
 }  // namespace corvane::test

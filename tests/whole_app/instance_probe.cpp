@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     using namespace corvane;
     auto context = parse_packaged_config(packaged_config_text());
     if (!context) return 2;
+    // The probe carries only the deep-link plugin of the page-facing ones.
+    context->capability.permissions = {"core:default", "deep-link:default"};
     std::vector<std::string> args(argv, argv + argc);
     const bool restart = std::erase(args, "--restart") > 0;
     fw::Builder builder;
