@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -265,6 +267,107 @@ bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milli
             return value && *value == true;
         },
         timeout);
+}
+
+bool WebDriver::click(const std::string& css) {
+    auto element =
+        request("POST", "/session/" + session_ + "/element", {{"using", "css selector"}, {"value", css}});
+    if (!element || !element->is_object() || element->empty()) return false;
+    const auto id = element->begin()->get<std::string>();
+    return request("POST", "/session/" + session_ + "/element/" + id + "/click", nlohmann::json::object())
+        .has_value();
+}
+
+std::optional<std::string> WebDriver::alert_text() {
+    auto text = request("GET", "/session/" + session_ + "/alert/text");
+    if (!text || !text->is_string()) return std::nullopt;
+    return text->get<std::string>();
+}
+
+bool WebDriver::accept_alert() {
+    return request("POST", "/session/" + session_ + "/alert/accept", nlohmann::json::object()).has_value();
+}
+
+bool WebDriver::dismiss_alert() {
+    return request("POST", "/session/" + session_ + "/alert/dismiss", nlohmann::json::object()).has_value();
+}
+
+fs::path install_recording_browser(const TempHome& home) {
+    const auto opened = home.root() / "opened.txt";
+    const auto script = home.root() / "browser.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    fs::create_directories(home.root() / "data/applications");
+    std::ofstream(home.root() / "data/applications/test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << script.string()
+        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n";
+    std::ofstream(home.root() / "config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=test-browser.desktop;\n"
+           "x-scheme-handler/https=test-browser.desktop;\nx-scheme-handler/mailto=test-browser.desktop;\n";
+    return opened;
+}
+
+std::string core_url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(kCorePort) + path;
+}
+
+nlohmann::json core_journal() {
+    auto answer = http_request("GET", core_url("/__standin/journal"));
+    if (!answer || answer->status != 200) return nlohmann::json::array();
+    auto journal = nlohmann::json::parse(answer->body, nullptr, false);
+    return journal.is_array() ? journal : nlohmann::json::array();
+}
+
+bool journal_has(const std::string& op, bool ws_in) {
+    for (const auto& entry : core_journal())
+        if (entry.is_object() && entry.value("op", "") == op && entry.value("ws_in", false) == ws_in)
+            return true;
+    return false;
+}
+
+void DrivenAppTest::SetUp() {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!fs::exists(kWebDriverBin)) GTEST_SKIP() << "no WebKitWebDriver";
+}
+
+void DrivenAppTest::TearDown() {
+    if (driver_process_) driver_process_->kill(SIGTERM);
+    if (app_) app_->kill(SIGKILL);
+}
+
+void DrivenAppTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    ASSERT_TRUE(start_driven_app(home_, args, env, app_, driver_process_, driver_)) << app_errors();
+}
+
+bool DrivenAppTest::page_holds(const std::string& script, std::chrono::milliseconds timeout) {
+    return apptest::page_holds(*driver_, script, timeout);
+}
+
+std::string DrivenAppTest::page_text(const std::string& script) {
+    auto value = driver_->run(script);
+    return value ? value->dump() : "(no answer)";
+}
+
+void DrivenAppWithCoreTest::SetUp() {
+    DrivenAppTest::SetUp();
+    if (IsSkipped()) return;
+    for (auto port : {kAssetPort, kCorePort})
+        if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
+}
+
+void DrivenAppWithCoreTest::TearDown() {
+    const bool started = app_.has_value();
+    DrivenAppTest::TearDown();
+    if (!started) return;
+    // A core left behind by a failed run must not hold the port for the next test.
+    http_request("POST", core_url("/shutdown"));
+    wait_until([] { return port_is_free(kCorePort); }, std::chrono::seconds(10));
+}
+
+std::vector<std::string> DrivenAppWithCoreTest::core_env() {
+    const auto fixture = home_.root() / "fixture.json";
+    std::ofstream(fixture) << R"({"settings":{"star_citizen":{"plays":false}}})";
+    return {"STANDIN_CORE_TEST_CONTROL=1", "STANDIN_CORE_FIXTURE=" + fixture.string()};
 }
 
 }  // namespace corvane::apptest

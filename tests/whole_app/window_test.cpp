@@ -11,36 +11,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDriver = kWebDriverBin;
-constexpr std::uint16_t kAssetPort = 5173;
-
-// The real executable with automation on, and a WebDriver session attached to its main window.
-class DrivenApp : public ::testing::Test {
+class DrivenApp : public DrivenAppTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
-    }
-
-    void start(const std::vector<std::string>& args = {}) {
-        ASSERT_TRUE(start_driven_app(home_, args, {}, app_, driver_process_, driver_))
-            << read_file(home_.root() / "app.err");
-    }
-
     std::string url() {
         auto value = driver_->run("return location.href;");
         return value && value->is_string() ? value->get<std::string>() : "";
     }
-
-    void TearDown() override {
-        if (app_) app_->kill(SIGKILL);
-        if (driver_process_) driver_process_->kill(SIGTERM);
-    }
-
-    TempHome home_;
-    std::optional<Child> app_;
-    std::optional<Child> driver_process_;
-    std::optional<WebDriver> driver_;
 };
 
 TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
@@ -79,7 +55,7 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
     driver_->run("localStorage.setItem('corvane-ix.kept', 'across starts');");
 
     ASSERT_TRUE(driver_->close_window());
-    EXPECT_EQ(app_->wait(30s), 0) << read_file(home_.root() / "app.err");
+    EXPECT_EQ(app_->wait(30s), 0) << app_errors();
     const auto state = nlohmann::json::parse(
         read_file(home_.root() / "config/app.corvaneix.CorvaneIX/.window-state.json"), nullptr, false);
     ASSERT_TRUE(state.contains("main")) << state.dump();
@@ -119,7 +95,7 @@ TEST_F(DrivenApp, ClosingTheWindowStopsARunningCoreFirst) {
     EXPECT_EQ(status, nlohmann::json(nullptr));
 
     ASSERT_TRUE(driver_->close_window());
-    EXPECT_EQ(app_->wait(40s), 0) << read_file(home_.root() / "app.err");
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
     EXPECT_FALSE(http_request("GET", ping)) << "the core outlived the application";
 }
 
@@ -161,6 +137,57 @@ TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
     EXPECT_NE(read_file(home_.root() / "app.err").find("Unable to spawn server"), std::string::npos);
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(30s), 0);
+}
+
+// A link that opens a new window goes to the desktop's browser through the one rule for addresses that
+// leave the program; any other address opens nothing, and the page stays where it is.
+TEST_F(DrivenApp, ANewWindowLinkOpensInTheDesktopBrowserThroughTheLinkRule) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    const auto opened = install_recording_browser(home_);
+    start();
+    ASSERT_TRUE(
+        page_holds("return document.getElementById('prepaint-theme') !== null && !!document.body;", 20s));
+    driver_->run(R"(for (const [id, href] of [['web', 'https://example.invalid/docs?a=1&b=2'],
+                        ['mail', 'mailto:help@example.invalid'], ['phone', 'tel:+4930123456'],
+                        ['file', 'file:///etc/passwd'], ['last', 'http://example.invalid/last']]) {
+          const a = document.createElement('a');
+          a.id = id; a.href = href; a.target = '_blank'; a.textContent = id;
+          a.style = 'position:fixed;left:0;z-index:2147483647;font-size:32px;background:#fff;top:' +
+                    (40 * document.querySelectorAll('a[target=_blank][style]').length) + 'px';
+          document.body.append(a);
+        })");
+    auto recorded = [&](const std::string& line) {
+        return wait_until([&] { return read_file(opened).find(line + "\n") != std::string::npos; }, 10s);
+    };
+    ASSERT_TRUE(driver_->click("#web"));
+    EXPECT_TRUE(recorded("https://example.invalid/docs?a=1&b=2")) << read_file(opened);
+    ASSERT_TRUE(driver_->click("#mail"));
+    EXPECT_TRUE(recorded("mailto:help@example.invalid")) << read_file(opened);
+    ASSERT_TRUE(driver_->click("#phone"));
+    ASSERT_TRUE(driver_->click("#file"));
+    ASSERT_TRUE(driver_->click("#last"));
+    EXPECT_TRUE(recorded("http://example.invalid/last")) << read_file(opened);
+    EXPECT_EQ(
+        read_file(opened),
+        "https://example.invalid/docs?a=1&b=2\nmailto:help@example.invalid\nhttp://example.invalid/last\n");
+    EXPECT_TRUE(url().starts_with("http://localhost:5173/")) << url();
+}
+
+// The page's confirm() is the web view's own dialog and answers a boolean at once.
+TEST_F(DrivenApp, ConfirmInTheWindowAnswersABoolean) {
+    if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    start();
+    ASSERT_TRUE(page_holds("return document.getElementById('prepaint-theme') !== null;", 20s));
+    for (const bool accept : {true, false}) {
+        driver_->run("setTimeout(() => { window.__answer = confirm('Delete it?'); }, 0); return null;");
+        std::optional<std::string> text;
+        ASSERT_TRUE(wait_until([&] { return (text = driver_->alert_text()).has_value(); }, 10s));
+        EXPECT_EQ(*text, "Delete it?");
+        ASSERT_TRUE(accept ? driver_->accept_alert() : driver_->dismiss_alert());
+        EXPECT_TRUE(
+            page_holds(std::string("return window.__answer === ") + (accept ? "true;" : "false;"), 5s))
+            << page_text("return String(window.__answer);");
+    }
 }
 
 }  // namespace
