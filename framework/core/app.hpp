@@ -13,10 +13,10 @@
 
 #include "framework/core/context.hpp"
 #include "framework/core/invocation.hpp"
-#include "framework/core/json.hpp"
 #include "framework/core/plugin.hpp"
 #include "framework/core/run_event.hpp"
 #include "framework/core/window.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/core/capability.hpp"
-#include "framework/core/json.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/core/json.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 

@@ -19,11 +19,11 @@
 #include "src/app/second_instance.hpp"
 #include "src/app/setup.hpp"
 #include "src/app/update_channel.hpp"
-#include "src/app/update_state.hpp"
 #include "src/app/update_wiring.hpp"
 #include "src/asset_server/asset_table.hpp"
 #include "src/core_process/core_process.hpp"
 #include "src/permissions/external_link.hpp"
+#include "src/updater/update_state.hpp"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,8 @@
 
 namespace corvane::permissions {
 
-nlohmann::ordered_json get_permissions() {
-    nlohmann::ordered_json report;
+Json get_permissions() {
+    Json report;
     report["platform_supported"] = false;
     report["microphone"] = "granted";
     report["accessibility"] = "granted";

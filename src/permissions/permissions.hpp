@@ -1,13 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/json.hpp"
 
 namespace corvane::permissions {
 
 // This platform gates none of the permissions, so the report is constant:
 // {"platform_supported":false,"microphone":"granted","accessibility":"granted","screen_recording":"granted"}.
-nlohmann::ordered_json get_permissions();
+Json get_permissions();
 
 // The kind is not looked at: every permission is granted.
 std::string request_permission(const std::string& kind);

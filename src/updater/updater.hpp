@@ -4,15 +4,15 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "src/app/update_state.hpp"
+#include "platform/json.hpp"
 #include "src/updater/http_client.hpp"
 #include "src/updater/manifest.hpp"
+#include "src/updater/update_state.hpp"
 
 namespace corvane::updater {
 
@@ -35,7 +35,7 @@ struct UpdaterContext {
     std::string channel;
     std::string current_version;  // the running application's version
     UpdaterSettings settings;
-    std::function<void(std::string_view event, const nlohmann::json& payload)> emit;
+    std::function<void(std::string_view event, const Json& payload)> emit;
     std::function<void()> before_exit;  // stops the core before the installer starts
     std::function<void(int)> exit;
     TransportSettings transport{};

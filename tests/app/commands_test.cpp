@@ -13,8 +13,6 @@
 namespace corvane {
 namespace {
 
-using fw::Json;
-
 class Commands : public ::testing::Test {
   protected:
     void SetUp() override {

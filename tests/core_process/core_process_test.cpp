@@ -66,7 +66,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 
     const std::vector<std::string> args = {"--sidecar", "--host", "0.0.0.0", "--port", "49111"};
     EXPECT_EQ(ring(), args);
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 0}, {"output", args}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 0}, {"output", args}}));
     EXPECT_EQ(child_count(), 0u);
     // The process id and port outlive the core.
     EXPECT_TRUE(current_pid());
@@ -81,7 +81,7 @@ TEST_F(CoreProcessTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
 
     std::vector<std::string> expected;
     for (int i = 6; i <= 35; ++i) expected.push_back("line " + std::to_string(i));
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 7}, {"output", expected}}));
 }
 
 TEST_F(CoreProcessTest, StandardErrorLinesAreCapturedToo) {
@@ -102,7 +102,7 @@ TEST_F(CoreProcessTest, KilledCoreHasNoCode) {
     stop_core(core, fast);
     EXPECT_EQ(child_count(), 0u);
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", nullptr}, {"output", {"sleeping"}}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", nullptr}, {"output", {"sleeping"}}}));
 }
 
 TEST_F(CoreProcessTest, MissingSidecarAnswersTheErrorAndKeepsNoChild) {
@@ -204,7 +204,7 @@ TEST_F(StandinTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
     std::vector<std::string> expected;
     for (int k = 6; k <= 34; ++k) expected.push_back("WARN crash line " + std::to_string(k));
     expected.push_back("FATAL crash on start (exit code 7)");
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 7}, {"output", expected}}));
 }
 
 // Where stop_core ends up for each way the core answers the shutdown request.
@@ -243,7 +243,7 @@ TEST_F(StandinTest, StopFollowsTheShutdownAnswer) {
         ASSERT_TRUE(wait_until([&] { return has_exited(); })) << c.shutdown;
         // A core that was killed has no exit code; one that left by itself keeps its own.
         auto code = core_exit_status(core)["code"];
-        EXPECT_EQ(code, c.exits_by_itself ? nlohmann::json(5) : nlohmann::json(nullptr)) << c.shutdown;
+        EXPECT_EQ(code, c.exits_by_itself ? Json(5) : Json(nullptr)) << c.shutdown;
     }
 }
 

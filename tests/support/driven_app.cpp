@@ -206,11 +206,10 @@ std::optional<HttpAnswer> http_request(const std::string& method, const std::str
     return answer;
 }
 
-std::optional<nlohmann::json> WebDriver::request(const std::string& method, const std::string& path,
-                                                 const nlohmann::json& body) {
+std::optional<Json> WebDriver::request(const std::string& method, const std::string& path, const Json& body) {
     auto answer = http_request(method, base_ + path, body.is_null() ? "" : body.dump());
     if (!answer || answer->status != 200) return std::nullopt;
-    auto json = nlohmann::json::parse(answer->body, nullptr, false);
+    auto json = Json::parse(answer->body, nullptr, false);
     if (!json.is_object() || !json.contains("value")) return std::nullopt;
     return json["value"];
 }
@@ -218,10 +217,9 @@ std::optional<nlohmann::json> WebDriver::request(const std::string& method, cons
 bool WebDriver::create_session(std::chrono::milliseconds timeout) {
     return wait_until(
         [&] {
-            auto value =
-                request("POST", "/session",
-                        {{"capabilities",
-                          {{"alwaysMatch", {{"webkitgtk:browserOptions", nlohmann::json::object()}}}}}});
+            auto value = request(
+                "POST", "/session",
+                {{"capabilities", {{"alwaysMatch", {{"webkitgtk:browserOptions", Json::object()}}}}}});
             if (!value || !value->contains("sessionId")) return false;
             session_ = (*value)["sessionId"].get<std::string>();
             return true;
@@ -229,14 +227,14 @@ bool WebDriver::create_session(std::chrono::milliseconds timeout) {
         timeout);
 }
 
-std::optional<nlohmann::json> WebDriver::run_async(const std::string& script) {
+std::optional<Json> WebDriver::run_async(const std::string& script) {
     return request("POST", "/session/" + session_ + "/execute/async",
-                   {{"script", script}, {"args", nlohmann::json::array()}});
+                   {{"script", script}, {"args", Json::array()}});
 }
 
-std::optional<nlohmann::json> WebDriver::run(const std::string& script) {
+std::optional<Json> WebDriver::run(const std::string& script) {
     return request("POST", "/session/" + session_ + "/execute/sync",
-                   {{"script", script}, {"args", nlohmann::json::array()}});
+                   {{"script", script}, {"args", Json::array()}});
 }
 
 bool WebDriver::close_window() {
@@ -274,8 +272,7 @@ bool WebDriver::click(const std::string& css) {
         request("POST", "/session/" + session_ + "/element", {{"using", "css selector"}, {"value", css}});
     if (!element || !element->is_object() || element->empty()) return false;
     const auto id = element->begin()->get<std::string>();
-    return request("POST", "/session/" + session_ + "/element/" + id + "/click", nlohmann::json::object())
-        .has_value();
+    return request("POST", "/session/" + session_ + "/element/" + id + "/click", Json::object()).has_value();
 }
 
 std::optional<std::string> WebDriver::alert_text() {
@@ -285,11 +282,11 @@ std::optional<std::string> WebDriver::alert_text() {
 }
 
 bool WebDriver::accept_alert() {
-    return request("POST", "/session/" + session_ + "/alert/accept", nlohmann::json::object()).has_value();
+    return request("POST", "/session/" + session_ + "/alert/accept", Json::object()).has_value();
 }
 
 bool WebDriver::dismiss_alert() {
-    return request("POST", "/session/" + session_ + "/alert/dismiss", nlohmann::json::object()).has_value();
+    return request("POST", "/session/" + session_ + "/alert/dismiss", Json::object()).has_value();
 }
 
 fs::path install_recording_browser(const TempHome& home) {
@@ -311,11 +308,11 @@ std::string core_url(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(kCorePort) + path;
 }
 
-nlohmann::json core_journal() {
+Json core_journal() {
     auto answer = http_request("GET", core_url("/__standin/journal"));
-    if (!answer || answer->status != 200) return nlohmann::json::array();
-    auto journal = nlohmann::json::parse(answer->body, nullptr, false);
-    return journal.is_array() ? journal : nlohmann::json::array();
+    if (!answer || answer->status != 200) return Json::array();
+    auto journal = Json::parse(answer->body, nullptr, false);
+    return journal.is_array() ? journal : Json::array();
 }
 
 bool journal_has(const std::string& op, bool ws_in) {

@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/json.hpp"
 
 namespace corvane::apptest {
 
@@ -92,12 +93,12 @@ std::optional<HttpAnswer> http_request(const std::string& method, const std::str
 class WebDriver {
   public:
     explicit WebDriver(std::uint16_t port) : base_("http://127.0.0.1:" + std::to_string(port)) {}
-    std::optional<nlohmann::json> request(const std::string& method, const std::string& path,
-                                          const nlohmann::json& body = nullptr);
+    std::optional<Json> request(const std::string& method, const std::string& path,
+                                const Json& body = nullptr);
     bool create_session(std::chrono::milliseconds timeout);
     // Runs an async script (its last argument is the callback) and answers its value.
-    std::optional<nlohmann::json> run_async(const std::string& script);
-    std::optional<nlohmann::json> run(const std::string& script);
+    std::optional<Json> run_async(const std::string& script);
+    std::optional<Json> run(const std::string& script);
     bool close_window();
     // Clicks the first element the CSS selector finds, as a user's pointer would.
     bool click(const std::string& css);
@@ -132,7 +133,7 @@ inline constexpr std::uint16_t kCorePort = 49111;
 std::string core_url(const std::string& path);
 // The stand-in core's journal (empty when it does not answer); with_ws_in: whether the entry
 // came in over the WebSocket.
-nlohmann::json core_journal();
+Json core_journal();
 bool journal_has(const std::string& op, bool ws_in);
 
 // A test of the real executable with automation on and a WebDriver session attached to its main

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     builder.options({.args = args});
     builder.plugin(fw::plugins::single_instance(on_second_instance)).plugin(fw::plugins::deep_link());
     builder.setup([restart](const fw::AppHandle& app) -> std::expected<void, std::string> {
-        app.listen("deep-link://new-url", [](const fw::Json& payload) { say("event " + payload.dump()); });
+        app.listen("deep-link://new-url", [](const Json& payload) { say("event " + payload.dump()); });
         auto window = app.create_window(
             {.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
         if (!window) return std::unexpected(window.error());

@@ -38,10 +38,10 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
         R"({"platform_supported":false,"microphone":"granted","accessibility":"granted","screen_recording":"granted"})");
     auto unknown = driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('Spawn_Core', {port: 1}).then(() => done('resolved'), e => done(e));)");
-    EXPECT_EQ(unknown, nlohmann::json("Command Spawn_Core not found"));
+    EXPECT_EQ(unknown, Json("Command Spawn_Core not found"));
     auto version = driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('plugin:app|version').then(done, e => done('failed: ' + e));)");
-    EXPECT_EQ(version, nlohmann::json("3.2.15"));
+    EXPECT_EQ(version, Json("3.2.15"));
 
     // Pages of another origin are refused in the main frame, whether they answer or not.
     HelloServer other;
@@ -56,7 +56,7 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
 
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(30s), 0) << app_errors();
-    const auto state = nlohmann::json::parse(
+    const auto state = Json::parse(
         read_file(home_.root() / "config/app.corvaneix.CorvaneIX/.window-state.json"), nullptr, false);
     ASSERT_TRUE(state.contains("main")) << state.dump();
     EXPECT_EQ(state["main"]["width"], 1400);
@@ -88,11 +88,11 @@ TEST_F(DrivenApp, ClosingTheWindowStopsARunningCoreFirst) {
         driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('spawn_core', {port: )" +
                            std::to_string(core_port) + R"(}).then(done, e => done('failed: ' + e));)");
-    ASSERT_EQ(spawned, nlohmann::json(nullptr));
+    ASSERT_EQ(spawned, Json(nullptr));
     ASSERT_TRUE(wait_until([&] { return http_request("GET", ping).has_value(); }, 20s));
     auto status = driver_->run_async(R"(const done = arguments[arguments.length - 1];
         window.__CORVANE_BRIDGE__.invoke('core_exit_status').then(done, e => done('failed: ' + e));)");
-    EXPECT_EQ(status, nlohmann::json(nullptr));
+    EXPECT_EQ(status, Json(nullptr));
 
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
@@ -107,14 +107,14 @@ TEST_F(DrivenApp, ASecondStartsDeepLinkReachesThePageOfTheFirst) {
     Child later({(bin_dir() / "CorvaneIX").string(), "corvane://auth/callback#code=1|2"}, home_.environment(),
                 home_.root() / "later.out", home_.root() / "later.err");
     EXPECT_EQ(later.wait(15s), 0);
-    nlohmann::json links;
+    Json links;
     EXPECT_TRUE(wait_until(
         [&] {
             links = driver_->run("return window.__links;").value_or(nullptr);
             return links.is_array() && !links.empty();
         },
         10s));
-    EXPECT_EQ(links, nlohmann::json::parse(R"([["corvane://auth/callback#code=1|2"]])"));
+    EXPECT_EQ(links, Json::parse(R"([["corvane://auth/callback#code=1|2"]])"));
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(30s), 0);
 }
@@ -131,7 +131,7 @@ TEST_F(DrivenApp, ShowsALocalErrorPageWithoutTheBridgeWhenThePortIsTaken) {
         },
         20s));
     auto bridge = driver_->run("return typeof window.__CORVANE_BRIDGE__;");
-    EXPECT_EQ(bridge, nlohmann::json("undefined"));
+    EXPECT_EQ(bridge, Json("undefined"));
     auto text = driver_->run("return document.body.innerText;");
     EXPECT_NE(text->get<std::string>().find("Address already in use"), std::string::npos) << text->dump();
     EXPECT_NE(read_file(home_.root() / "app.err").find("Unable to spawn server"), std::string::npos);

@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-using fw::Json;
-
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
 std::string message(const Json& fields) {
