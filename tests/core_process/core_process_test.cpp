@@ -76,7 +76,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 TEST_F(CoreProcessTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
     ScopedEnv mode("TEST_CHILD_MODE", "crash");
     ScopedEnv lines("TEST_CHILD_LINES", "35");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
 
     std::vector<std::string> expected;
@@ -88,14 +88,14 @@ TEST_F(CoreProcessTest, StandardErrorLinesAreCapturedToo) {
     ScopedEnv mode("TEST_CHILD_MODE", "crash");
     ScopedEnv lines("TEST_CHILD_LINES", "2");
     ScopedEnv to_stderr("TEST_CHILD_STDERR", "1");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
     EXPECT_EQ(ring(), (std::vector<std::string>{"line 1", "line 2"}));
 }
 
 TEST_F(CoreProcessTest, KilledCoreHasNoCode) {
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-    spawn(test::free_loopback_port());  // nothing listens there: the request is refused
+    spawn(test::free_port());  // nothing listens there: the request is refused
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
     EXPECT_EQ(core_exit_status(core), nullptr);
 
@@ -130,9 +130,9 @@ TEST_F(CoreProcessTest, PortZeroIsRefusedWithoutStartingACore) {
 
 TEST_F(CoreProcessTest, SecondSpawnBecomesCurrentAndStopKillsBoth) {
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
 
     auto pids = child_pids();
     ASSERT_EQ(pids.size(), 2u);
@@ -150,12 +150,12 @@ TEST_F(CoreProcessTest, SecondSpawnBecomesCurrentAndStopKillsBoth) {
 TEST_F(CoreProcessTest, PreviousCoreOutputIsNotReportedForANewStart) {
     {
         ScopedEnv mode("TEST_CHILD_MODE", "flood");
-        spawn(test::free_loopback_port());
+        spawn(test::free_port());
     }
     ASSERT_TRUE(wait_until([&] { return ring().size() == 30; }));
     {
         ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-        spawn(test::free_loopback_port());
+        spawn(test::free_port());
     }
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
     std::this_thread::sleep_for(100ms);
@@ -171,7 +171,7 @@ TEST_F(CoreProcessTest, PreviousCoreOutputIsNotReportedForANewStart) {
 TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
     ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
     ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", "status:204");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
     const auto line = ring().front();
     const long grandchild = std::stol(line.substr(std::string("grandchild ").size()));
@@ -185,7 +185,7 @@ TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
 class StandinTest : public CoreProcessTest {
   protected:
     int spawn_standin() {
-        const int port = test::free_loopback_port();
+        const int port = test::free_port();
         spawn(port, CORVANE_SIDECAR);
         return port;
     }
@@ -380,7 +380,7 @@ TEST(StopCore, RuntimeMayStopRightAfterIt) {
     {
         boost::asio::thread_pool pool(2);
         for (int i = 0; i < 3; ++i) {
-            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_loopback_port(), pool.get_executor());
+            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_port(), pool.get_executor());
             ASSERT_TRUE(started) << started.error();
         }
         ASSERT_TRUE(

@@ -94,27 +94,6 @@ std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 PortHolder::PortHolder(std::uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // As servers do, so connections of an earlier run still in TIME_WAIT do not count as a holder.
@@ -166,10 +145,6 @@ HelloServer::~HelloServer() {
     ::shutdown(fd_, SHUT_RDWR);
     ::close(fd_);
     thread_.join();
-}
-
-bool port_is_free(std::uint16_t port) {
-    return PortHolder(port).held();
 }
 
 fs::path bin_dir() {
@@ -224,7 +199,7 @@ bool WebDriver::create_session(std::chrono::milliseconds timeout) {
             session_ = (*value)["sessionId"].get<std::string>();
             return true;
         },
-        timeout);
+        timeout, std::chrono::milliseconds(50));
 }
 
 std::optional<Json> WebDriver::run_async(const std::string& script) {
@@ -264,7 +239,7 @@ bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milli
             auto value = driver.run(script);
             return value && *value == true;
         },
-        timeout);
+        timeout, std::chrono::milliseconds(50));
 }
 
 bool WebDriver::click(const std::string& css) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/json.hpp"
+#include "tests/support/net.hpp"
 
 namespace corvane::apptest {
 
@@ -49,10 +50,9 @@ class Child {
 };
 
 std::string read_file(const fs::path& path);
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-std::uint16_t free_port();
-// Whether a listener could take the port on all IPv4 interfaces right now.
-bool port_is_free(std::uint16_t port);
+using test::free_port;
+using test::port_is_free;
+using test::wait_until;
 // Holds a port the way another program would.
 class PortHolder {
   public:
