@@ -304,7 +304,12 @@ void DrivenAppTest::SetUp() {
 
 void DrivenAppTest::TearDown() {
     if (driver_process_) driver_process_->kill(SIGTERM);
-    if (app_) app_->kill(SIGKILL);
+    if (!app_) return;
+    app_->kill(SIGKILL);
+    // The start page starts a core on the product's port; one left behind by a killed window must
+    // not hold the port for the next test.
+    http_request("POST", core_url("/shutdown"));
+    wait_until([] { return port_is_free(kCorePort); }, std::chrono::seconds(10));
 }
 
 void DrivenAppTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -325,15 +330,6 @@ void DrivenAppWithCoreTest::SetUp() {
     if (IsSkipped()) return;
     for (auto port : {kAssetPort, kCorePort})
         if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
-}
-
-void DrivenAppWithCoreTest::TearDown() {
-    const bool started = app_.has_value();
-    DrivenAppTest::TearDown();
-    if (!started) return;
-    // A core left behind by a failed run must not hold the port for the next test.
-    http_request("POST", core_url("/shutdown"));
-    wait_until([] { return port_is_free(kCorePort); }, std::chrono::seconds(10));
 }
 
 std::vector<std::string> DrivenAppWithCoreTest::core_env() {

@@ -137,7 +137,8 @@ Json core_journal();
 bool journal_has(const std::string& op, bool ws_in);
 
 // A test of the real executable with automation on and a WebDriver session attached to its main
-// window. Skipped without a display or the driver; the window and the driver end with the test.
+// window. Skipped without a display or the driver; the window, the driver and a core the window
+// started end with the test.
 class DrivenAppTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -157,11 +158,10 @@ class DrivenAppTest : public ::testing::Test {
 };
 
 // A driven application whose start page starts the stand-in core on the product's port: skipped
-// when that port or the asset server's is taken; a core left behind is shut down afterwards.
+// when that port or the asset server's is taken.
 class DrivenAppWithCoreTest : public DrivenAppTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
     // The core environment of a first run that does not play the game, so the setup asks nothing.
     std::vector<std::string> core_env();
 };

@@ -171,6 +171,8 @@ TEST_F(DrivenApp, ANewWindowLinkOpensInTheDesktopBrowserThroughTheLinkRule) {
         read_file(opened),
         "https://example.invalid/docs?a=1&b=2\nmailto:help@example.invalid\nhttp://example.invalid/last\n");
     EXPECT_TRUE(url().starts_with("http://localhost:5173/")) << url();
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }
 
 // The page's confirm() is the web view's own dialog and answers a boolean at once.
@@ -188,6 +190,8 @@ TEST_F(DrivenApp, ConfirmInTheWindowAnswersABoolean) {
             page_holds(std::string("return window.__answer === ") + (accept ? "true;" : "false;"), 5s))
             << page_text("return String(window.__answer);");
     }
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }
 
 }  // namespace
