@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/installer.hpp"
 #include "platform/json.hpp"
 #include "src/updater/http_client.hpp"
 #include "src/updater/manifest.hpp"
@@ -17,7 +18,9 @@
 namespace corvane::updater {
 
 // The build target's key in a manifest's "platforms".
-inline constexpr std::string_view kPlatformKey = "linux-x86_64";
+inline std::string_view platform_key() {
+    return platform::update_platform_key();
+}
 
 // The updater's packaged settings.
 struct UpdaterSettings {

@@ -69,7 +69,7 @@ void Harness::serve_manifest(const std::string& version, const std::string& pack
     Json manifest = {{"version", version},
                      {"pub_date", "2026-12-01T10:00:00Z"},
                      {"platforms",
-                      {{std::string(kPlatformKey),
+                      {{std::string(platform_key()),
                         {{"url", server.url(package_path)}, {"signature", base64(signature_file)}}}}}};
     server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
 }

@@ -214,7 +214,7 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
         h.ctx.settings.public_key = c.packaged_key;
         Json manifest = {{"version", "3.2.16"},
                          {"platforms",
-                          {{std::string(kPlatformKey),
+                          {{std::string(platform_key()),
                             {{"url", h.server.url("/pkg")}, {"signature", c.manifest_signature}}}}}};
         h.server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
         h.server.script("/pkg", {Reply{.body = package}});
