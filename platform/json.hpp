@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace corvane::fw {
+namespace corvane {
 
-// Ordered, so answers keep their keys in the order the commands build them.
+// The one JSON type of the native side. Ordered, so answers keep their keys in the order the
+// commands build them (the page and the tests read some of them as text).
 using Json = nlohmann::ordered_json;
 
 // The strings of a JSON list; anything else in it (or a value that is no list) is skipped.
@@ -18,4 +19,4 @@ inline std::vector<std::string> json_strings(const Json& list) {
     return out;
 }
 
-}  // namespace corvane::fw
+}  // namespace corvane

@@ -1,4 +1,4 @@
-#include "tests/asset_server/http_client.hpp"
+#include "tests/support/http_connection.hpp"
 
 #include <boost/asio/write.hpp>
 #include <chrono>
