@@ -1,3 +1,23 @@
-// The settings the UI mirrors from the core and keeps itself (language, secrets, bindings).
+// The settings the UI mirrors from the core and keeps itself (language, secrets, bindings), and the settings page.
 export * from './state';
 export * from './signal';
+export {
+	applySpokenLanguage,
+	createSettingsSaver,
+	saveAllSettings,
+	settingsSaver,
+	whenSettled,
+	type SettingsSaver,
+	type SettingsSaverDeps
+} from './saveQueue';
+export {
+	commitSecret,
+	commitSecrets,
+	createSecretsWriter,
+	secretsErrorText,
+	secretsWriter,
+	type SecretsWriter,
+	type SecretsWriterDeps
+} from './secretsWriter';
+export { commitNumber, type NumberRule } from './commitNumber';
+export { scrollToAnchor, ANCHOR_RETRIES_MS } from './scrollToAnchor';
