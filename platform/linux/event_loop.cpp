@@ -2,14 +2,27 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace corvane::platform {
 
+namespace {
+std::atomic<std::thread::id> g_main_thread;
+}
+
 bool init_event_loop(std::string& error) {
-    if (gtk_init_check(nullptr, nullptr)) return true;
+    if (gtk_init_check(nullptr, nullptr)) {
+        g_main_thread = std::this_thread::get_id();
+        return true;
+    }
     error = "cannot open the display";
     return false;
+}
+
+bool on_main_thread() {
+    return g_main_thread.load() == std::this_thread::get_id();
 }
 
 void run_event_loop() {

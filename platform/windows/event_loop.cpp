@@ -1,5 +1,6 @@
 #include "platform/event_loop.hpp"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -16,7 +17,7 @@ struct MainLoop {
     std::mutex mutex;
     std::deque<std::function<void()>> posted;
     HWND window = nullptr;
-    DWORD thread = 0;
+    std::atomic<DWORD> thread{0};
 };
 
 MainLoop& main_loop() {
@@ -68,6 +69,11 @@ bool init_event_loop(std::string& error) {
     }
     loop.thread = ::GetCurrentThreadId();
     return true;
+}
+
+bool on_main_thread() {
+    const DWORD main = main_loop().thread.load();
+    return main != 0 && main == ::GetCurrentThreadId();
 }
 
 void run_event_loop() {

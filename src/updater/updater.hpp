@@ -4,16 +4,16 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/installer.hpp"
-#include "src/app/update_state.hpp"
+#include "platform/json.hpp"
 #include "src/updater/http_client.hpp"
 #include "src/updater/manifest.hpp"
+#include "src/updater/update_state.hpp"
 
 namespace corvane::updater {
 
@@ -38,7 +38,7 @@ struct UpdaterContext {
     std::string channel;
     std::string current_version;  // the running application's version
     UpdaterSettings settings;
-    std::function<void(std::string_view event, const nlohmann::json& payload)> emit;
+    std::function<void(std::string_view event, const Json& payload)> emit;
     std::function<void()> before_exit;  // stops the core before the installer starts
     std::function<void(int)> exit;
     TransportSettings transport{};

@@ -120,7 +120,7 @@ TEST(Events, CutsAnOverlongLine) {
 
 TEST(Kill, EndsTheProcessGroupAndReportsTheSignal) {
     ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
-    auto spawned = start({"--port", std::to_string(test::free_loopback_port())});
+    auto spawned = start({"--port", std::to_string(test::free_port())});
 
     boost::asio::io_context io;
     std::optional<std::string> first;
