@@ -2,6 +2,13 @@
 export * from './state';
 export * from './signal';
 export {
+	register,
+	bindingOwnerLabel,
+	BINDING_TOAST_TIMEOUT_MS,
+	type SettingsDeps,
+	type SettingsTexts
+} from './handlers';
+export {
 	applySpokenLanguage,
 	createSettingsSaver,
 	saveAllSettings,
