@@ -28,3 +28,9 @@ export {
 } from './secretsWriter';
 export { commitNumber, type NumberRule } from './commitNumber';
 export { scrollToAnchor, ANCHOR_RETRIES_MS } from './scrollToAnchor';
+export { settingsTabs, visibleSettingsTabs, findSettingsTab, type SettingsTab, type SettingsTabId } from './tabs';
+export { audioDeviceLists, loadAudioDevices, type AudioDeviceLists } from './audioDevices';
+export { tabView, type SettingsPageData, type TabContext, type TabView } from './tabViews';
+export { askModal, modalAnswer } from './askModal';
+export { default as SettingsPage } from './SettingsPage.svelte';
+export { default as SettingsCard } from './SettingsCard.svelte';
