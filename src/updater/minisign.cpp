@@ -105,13 +105,9 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
     const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
     int verified;
     if (prehashed) {
-        PackageDigest hash{};
-        if (data_digest)
-            hash = *data_digest;
-        else
-            crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                               data.size(), nullptr, 0);
-        verified = crypto_sign_verify_detached(signature, hash.data(), hash.size(), pk);
+        const auto hash = data_digest ? std::optional(*data_digest) : package_digest(data);
+        if (!hash) return std::unexpected(std::string("The signature verification failed"));
+        verified = crypto_sign_verify_detached(signature, hash->data(), hash->size(), pk);
     } else {
         verified = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()),
                                                data.size(), pk);
