@@ -7,6 +7,8 @@ namespace corvane::platform {
 
 // Connects to the display; answers the toolkit's reason when it cannot.
 bool init_event_loop(std::string& error);
+// Whether the caller runs on the thread that initialised the event loop (false before that).
+bool on_main_thread();
 // Runs the main loop on the calling thread until quit_event_loop().
 void run_event_loop();
 // Runs fn on the main loop when the system asks the program to end (on Linux SIGTERM, SIGINT

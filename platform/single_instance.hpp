@@ -27,12 +27,17 @@ inline constexpr std::size_t kMaxInstanceFrame = 1 << 20;
 std::string encode_instance_message(const InstanceMessage& message);
 std::optional<InstanceMessage> decode_instance_message(std::string_view frame);
 
-// A folder only the current user may enter: $XDG_RUNTIME_DIR/<name> (or a per-user folder in the
+// Where the instances of one application meet, formed from its identifier: on Linux the private
+// runtime folder below; on Windows the identifier itself, after which the mutex and the message
+// window are named.
+std::expected<std::filesystem::path, std::string> instance_place(std::string_view identifier);
+
+// Linux: a folder only the current user may enter: $XDG_RUNTIME_DIR/<name> (or a per-user folder in the
 // temporary directory), created with mode 0700; an existing one must be ours and private.
 std::expected<std::filesystem::path, std::string> private_runtime_folder(std::string_view name);
 
-// Holds the instance lock (released by the kernel when the process dies) and listens on the
-// folder's socket for later starts.
+// Holds the instance lock (released by the system when the process dies) and listens for later
+// starts: on the place's socket (Linux), or with the named mutex and hidden message window (Windows).
 class FirstInstance {
   public:
     virtual ~FirstInstance() = default;
@@ -41,12 +46,12 @@ class FirstInstance {
 // Answers the first instance's guard, or null when another process holds the lock.
 // on_message runs on a listener thread.
 std::expected<std::unique_ptr<FirstInstance>, std::string> claim_first_instance(
-    const std::filesystem::path& folder, std::function<void(InstanceMessage)> on_message,
+    const std::filesystem::path& place, std::function<void(InstanceMessage)> on_message,
     std::chrono::milliseconds read_timeout = std::chrono::seconds(2));
 
-// Sends message to the lock holder's socket; retries while the socket does not listen yet.
+// Sends message to the lock holder; retries while it does not listen yet.
 std::expected<void, std::string> forward_to_first_instance(
-    const std::filesystem::path& folder, const InstanceMessage& message,
+    const std::filesystem::path& place, const InstanceMessage& message,
     std::chrono::milliseconds retry_for = std::chrono::seconds(3));
 
 }  // namespace corvane::platform

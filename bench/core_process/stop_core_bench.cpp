@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::vector<double> lags;
     fmt::print("{:>5} {:>14} {:>14} {:>10}\n", "round", "core exit ms", "stop_core ms", "lag ms");
     for (int round = 1; round <= rounds; ++round) {
-        const int port = corvane::test::free_loopback_port();
+        const int port = corvane::test::free_port();
         if (auto started = corvane::spawn_core(core, CORVANE_SIDECAR, port, io.get_executor()); !started) {
             fmt::print(stderr, "spawn_core: {}\n", started.error());
             return 1;

@@ -91,6 +91,10 @@ void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& 
     std::abort();
 }
 
+void require_main_thread(const char* call) {
+    if (!platform::on_main_thread()) fatal(fmt::format("{} called off the main thread", call));
+}
+
 const Context& AppHandle::context() const {
     return inner_->context;
 }
@@ -135,6 +139,7 @@ void AppHandle::listen(const std::string& event, std::function<void(const Json&)
 }
 
 Window* AppHandle::window(const std::string& label) const {
+    require_main_thread("AppHandle::window");
     auto found = inner_->windows.find(label);
     return found == inner_->windows.end() ? nullptr : found->second.get();
 }
@@ -142,6 +147,7 @@ Window* AppHandle::window(const std::string& label) const {
 std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions& options) const {
     auto& inner = *inner_;
     if (!inner.loop_running) return std::unexpected("the event loop is not running");
+    require_main_thread("AppHandle::create_window");
     if (inner.windows.contains(options.label))
         return std::unexpected(fmt::format("a window labelled `{}` already exists", options.label));
     const Capability& capability = inner.context.capability;
@@ -186,7 +192,8 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
                             page_may_hear(*inner, *window))
                             window->eval(answer_script(id, ok, value));
                     });
-                });
+                },
+                window->label());
             AppHandle(inner).dispatch(invocation);
         };
     }
@@ -358,6 +365,16 @@ std::expected<App, std::string> Builder::build(Context context) {
     inner_->context = std::move(context);
     const auto cores = std::max(2u, std::thread::hardware_concurrency());
     inner_->runtime = std::make_unique<Runtime>(cores, 16);
+    PermissionTable permissions = framework_permission_sets();
+    for (Plugin* plugin : inner_->plugin_views) {
+        for (const auto& [set, commands] : plugin->permission_sets()) {
+            auto& granted = permissions[fmt::format("{}:{}", plugin->name(), set)];
+            for (const auto& command : commands)
+                granted.push_back(fmt::format("plugin:{}|{}", plugin->name(), command));
+        }
+    }
+    if (auto resolved = resolve_permissions(inner_->context.capability, permissions); !resolved)
+        return std::unexpected(resolved.error());
     AppHandle app(inner_);
     for (Plugin* plugin : inner_->plugin_views) {
         if (auto done = plugin->setup(app); !done)

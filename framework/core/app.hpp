@@ -13,10 +13,10 @@
 
 #include "framework/core/context.hpp"
 #include "framework/core/invocation.hpp"
-#include "framework/core/json.hpp"
 #include "framework/core/plugin.hpp"
 #include "framework/core/run_event.hpp"
 #include "framework/core/window.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 
@@ -87,7 +87,7 @@ using RunHandler = std::function<void(const AppHandle&, const RunEvent&)>;
 struct AppOptions {
     std::vector<std::string> args;  // program path first
     bool automation = false;        // a WebDriver session may drive the automation window
-    std::string automation_window = "main";
+    std::string automation_window;  // label of the window a WebDriver session drives
 };
 
 class App {

@@ -7,7 +7,7 @@
 
 #include "framework/core/capability.hpp"
 #include "framework/core/invocation.hpp"
-#include "framework/core/json.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 

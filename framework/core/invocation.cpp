@@ -8,11 +8,13 @@ struct Invocation::Shared {
     std::string command;
     InvokeBody body;
     Responder responder;
+    std::string window;
     std::atomic<bool> answered{false};
 };
 
-Invocation::Invocation(std::string command, InvokeBody body, Responder responder)
+Invocation::Invocation(std::string command, InvokeBody body, Responder responder, std::string window)
     : shared_(std::make_shared<Shared>()) {
+    shared_->window = std::move(window);
     shared_->command = std::move(command);
     shared_->body = std::move(body);
     shared_->responder = std::move(responder);
@@ -23,6 +25,9 @@ const std::string& Invocation::command() const {
 }
 const InvokeBody& Invocation::body() const {
     return shared_->body;
+}
+const std::string& Invocation::window() const {
+    return shared_->window;
 }
 
 void Invocation::resolve(Json value) const {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/core/json.hpp"
+#include "platform/json.hpp"
 
 namespace corvane::fw {
 
@@ -19,10 +19,12 @@ class Invocation {
   public:
     using Responder = std::function<void(bool ok, Json value)>;
 
-    Invocation(std::string command, InvokeBody body, Responder responder);
+    // window: the label of the window whose page made the call (empty for the program's own calls).
+    Invocation(std::string command, InvokeBody body, Responder responder, std::string window = {});
 
     const std::string& command() const;
     const InvokeBody& body() const;
+    const std::string& window() const;
 
     void resolve(Json value) const;
     void reject(const std::string& message) const;

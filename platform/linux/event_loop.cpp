@@ -3,20 +3,30 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace corvane::platform {
 
+namespace {
+std::atomic<std::thread::id> g_main_thread;
+std::vector<guint> end_request_sources;  // main thread only
+}  // namespace
+
 bool init_event_loop(std::string& error) {
-    if (gtk_init_check(nullptr, nullptr)) return true;
+    if (gtk_init_check(nullptr, nullptr)) {
+        g_main_thread = std::this_thread::get_id();
+        return true;
+    }
     error = "cannot open the display";
     return false;
 }
 
-namespace {
-std::vector<guint> end_request_sources;  // main thread only
+bool on_main_thread() {
+    return g_main_thread.load() == std::this_thread::get_id();
 }
 
 void run_event_loop() {

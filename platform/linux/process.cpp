@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/linux/fd.hpp"
+#include "platform/process_events.hpp"
 
 extern char** environ;
 
@@ -30,8 +31,6 @@ namespace {
 
 // How long output pipes may stay open after the child exited (a grandchild holding them).
 constexpr std::chrono::milliseconds pipe_grace{300};
-// Events buffered for a slow receiver before the reader stops draining the pipes.
-constexpr std::size_t queue_limit = 1024;
 
 std::string error_text(int err) {
     return std::strerror(err);
@@ -187,17 +186,7 @@ struct ProcessState {
     pid_t pid;
     Fd pidfd;
 
-    std::mutex mutex;
-    std::condition_variable reported_signal;
-    bool reported = false;
-
-    void mark_reported() {
-        {
-            std::lock_guard lock(mutex);
-            reported = true;
-        }
-        reported_signal.notify_all();
-    }
+    ReportedFlag reported;
 
     ~ProcessState() {
         // Reached only after the exit was seen (the reader holds a reference until then).
@@ -210,113 +199,9 @@ struct StdinPipe {
     Fd fd;
 };
 
-class EventQueue {
-  public:
-    using Deliver = std::move_only_function<void(std::optional<Event>)>;
-
-    void receive(Deliver deliver) {
-        std::unique_lock lock(mutex_);
-        if (!events_.empty()) {
-            auto event = std::move(events_.front());
-            events_.pop_front();
-            lock.unlock();
-            room_.notify_one();
-            deliver(std::move(event));
-        } else if (closed_) {
-            lock.unlock();
-            deliver(std::nullopt);
-        } else {
-            pending_ = std::move(deliver);
-        }
-    }
-
-    // The last event closes the channel in the same step, so that after handing it over the
-    // reader never touches the receiver's executor again.
-    void push(Event event, bool last = false) {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return abandoned_ || events_.size() < queue_limit; });
-        if (last) closed_ = true;
-        if (abandoned_) return;
-        if (pending_) {
-            auto deliver = std::exchange(pending_, nullptr);
-            lock.unlock();
-            deliver(std::move(event));
-        } else {
-            events_.push_back(std::move(event));
-        }
-    }
-
-    // The receiver is gone: the reader keeps draining the pipes but stops queueing.
-    void abandon() {
-        {
-            std::lock_guard lock(mutex_);
-            abandoned_ = true;
-            events_.clear();
-            pending_ = nullptr;
-        }
-        room_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable room_;
-    std::deque<Event> events_;
-    Deliver pending_;
-    bool closed_ = false;
-    bool abandoned_ = false;
-};
-
 }  // namespace detail
 
 namespace {
-
-// Splits one pipe's bytes into lines, cutting a line that outgrows max_line_bytes.
-class LineSplitter {
-  public:
-    template <class Emit>
-    void feed(std::string_view bytes, Emit&& emit) {
-        while (!bytes.empty()) {
-            auto newline = bytes.find('\n');
-            auto piece = bytes.substr(0, newline);
-            if (!discarding_) {
-                auto room = max_line_bytes - partial_.size();
-                if (piece.size() > room) {
-                    partial_.append(piece.substr(0, room));
-                    emit(cut_at_character(std::exchange(partial_, {})));
-                    discarding_ = true;
-                } else {
-                    partial_.append(piece);
-                }
-            }
-            if (newline == std::string_view::npos) return;
-            if (!discarding_) emit(std::exchange(partial_, {}));
-            discarding_ = false;
-            bytes.remove_prefix(newline + 1);
-        }
-    }
-
-    template <class Emit>
-    void finish(Emit&& emit) {
-        if (!partial_.empty() && !discarding_) emit(std::exchange(partial_, {}));
-        partial_.clear();
-    }
-
-  private:
-    // Drops a multi-byte character split by the cut instead of leaving half of it.
-    static std::string cut_at_character(std::string line) {
-        auto end = line.size();
-        while (end > 0 && (static_cast<unsigned char>(line[end - 1]) & 0xC0) == 0x80) --end;
-        if (end > 0 && static_cast<unsigned char>(line[end - 1]) >= 0xC0) {
-            auto lead = static_cast<unsigned char>(line[end - 1]);
-            std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            if (line.size() - (end - 1) < length) line.resize(end - 1);
-        }
-        return line;
-    }
-
-    std::string partial_;
-    bool discarding_ = false;
-};
 
 struct Reader {
     std::shared_ptr<detail::ProcessState> state;
@@ -324,7 +209,7 @@ struct Reader {
     std::array<Fd, 2> pipes;  // standard output, standard error
 
     void run() {
-        std::array<LineSplitter, 2> splitters;
+        std::array<detail::LineSplitter, 2> splitters;
         std::optional<Terminated> exit;
         std::chrono::steady_clock::time_point grace_end;
         std::vector<char> buffer(64 * 1024);
@@ -375,7 +260,7 @@ struct Reader {
             if (pipes[i]) end_pipe(i);
         if (!exit) exit = wait_exit();
         queue->push(*exit, true);
-        state->mark_reported();
+        state->reported.mark();
     }
 
     // Reads the exit status but leaves the zombie, which keeps the id reserved.
@@ -423,27 +308,7 @@ std::expected<void, std::string> Child::kill() const {
 }
 
 bool Child::wait_reported(std::chrono::milliseconds limit) const {
-    std::unique_lock lock(state_->mutex);
-    return state_->reported_signal.wait_for(lock, limit, [&] { return state_->reported; });
-}
-
-EventChannel::EventChannel(std::shared_ptr<detail::EventQueue> queue) : queue_(std::move(queue)) {}
-
-EventChannel& EventChannel::operator=(EventChannel&& other) noexcept {
-    if (this != &other) {
-        if (queue_) queue_->abandon();
-        queue_ = std::move(other.queue_);
-    }
-    return *this;
-}
-
-EventChannel::~EventChannel() {
-    if (queue_) queue_->abandon();
-}
-
-void EventChannel::receive(detail::EventQueue& queue,
-                           std::move_only_function<void(std::optional<Event>)> deliver) {
-    queue.receive(std::move(deliver));
+    return state_->reported.wait_for(limit);
 }
 
 std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,

@@ -8,6 +8,7 @@
 #include "platform/user_dirs.hpp"
 #include "src/app/update_wiring.hpp"
 #include "src/core_process/core_process.hpp"
+#include "src/permissions/external_link.hpp"
 #include "src/permissions/permissions.hpp"
 #include "src/updater/updater.hpp"
 
@@ -16,7 +17,6 @@ namespace {
 
 using fw::AppHandle;
 using fw::Invocation;
-using fw::Json;
 using Bodies = std::shared_ptr<const CommandBodies>;
 using Command = std::function<void(const AppHandle&, const Invocation&, const Bodies&)>;
 
@@ -100,7 +100,7 @@ CommandBodies app_command_bodies() {
                           app.executor());
     };
     bodies.core_exit_status = [](const AppHandle& app) {
-        return Json::parse(corvane::core_exit_status(app.state<CoreProcess>()).dump());
+        return corvane::core_exit_status(app.state<CoreProcess>());
     };
     bodies.get_update_status = [](const AppHandle& app) {
         return Json::parse(updater::get_update_status(updater_context(app)));

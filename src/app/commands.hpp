@@ -14,8 +14,8 @@ namespace corvane {
 // the encoding of answers.
 struct CommandBodies {
     std::function<std::expected<void, std::string>(const fw::AppHandle&, std::uint16_t port)> spawn_core;
-    std::function<fw::Json(const fw::AppHandle&)> core_exit_status;
-    std::function<fw::Json(const fw::AppHandle&)> get_update_status;
+    std::function<Json(const fw::AppHandle&)> core_exit_status;
+    std::function<Json(const fw::AppHandle&)> get_update_status;
     std::function<std::expected<std::optional<std::string>, std::string>(const fw::AppHandle&)>
         check_for_update;
     // Returns only when the install failed; after a successful one the program restarts unanswered.

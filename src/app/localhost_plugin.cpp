@@ -4,12 +4,10 @@
 
 namespace corvane {
 
-std::expected<void, std::string> Localhost::setup(const fw::AppHandle& app) {
-    const auto* const* assets = std::any_cast<const AssetTable*>(&app.context().assets);
-    static const AssetTable kNoAssets;
+std::expected<void, std::string> Localhost::setup(const fw::AppHandle&) {
     asset_server::ServerOptions options;
     options.port = port_;
-    auto server = asset_server::serve_assets(assets ? **assets : kNoAssets, options);
+    auto server = asset_server::serve_assets(assets_, options);
     if (server)
         server_ = std::move(*server);
     else
@@ -20,8 +18,8 @@ std::expected<void, std::string> Localhost::setup(const fw::AppHandle& app) {
     return {};
 }
 
-std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port) {
-    return std::make_unique<Localhost>(port);
+std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port, const AssetTable& assets) {
+    return std::make_unique<Localhost>(port, assets);
 }
 
 }  // namespace corvane

@@ -15,17 +15,19 @@ namespace corvane {
 // answers on the port.
 class Localhost final : public fw::Plugin {
   public:
-    explicit Localhost(std::uint16_t port) : port_(port) {}
+    Localhost(std::uint16_t port, const AssetTable& assets) : port_(port), assets_(assets) {}
     std::string_view name() const override { return "localhost"; }
     std::expected<void, std::string> setup(const fw::AppHandle& app) override;
     const std::optional<std::string>& bind_error() const { return bind_error_; }
 
   private:
     std::uint16_t port_;
+    const AssetTable& assets_;
     std::unique_ptr<asset_server::AssetServer> server_;
     std::optional<std::string> bind_error_;
 };
 
-std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port);
+// The asset table must outlive the plugin (the embedded table lives as long as the program).
+std::unique_ptr<fw::Plugin> build_localhost_plugin(std::uint16_t port, const AssetTable& assets);
 
 }  // namespace corvane

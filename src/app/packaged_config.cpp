@@ -2,12 +2,10 @@
 
 #include <stdexcept>
 
-#include "src/asset_server/asset_table.hpp"
-
 namespace corvane {
 
 std::expected<fw::Context, std::string> parse_packaged_config(std::string_view text) {
-    const fw::Json config = fw::Json::parse(text, nullptr, false);
+    const Json config = Json::parse(text, nullptr, false);
     if (!config.is_object()) return std::unexpected("the packaged configuration is not a JSON object");
     fw::Context context;
     context.product_name = config.value("productName", "");
@@ -16,33 +14,32 @@ std::expected<fw::Context, std::string> parse_packaged_config(std::string_view t
     if (context.product_name.empty() || context.version.empty() || context.identifier.empty())
         return std::unexpected("the packaged configuration lacks its product name, version or identifier");
 
-    const fw::Json capabilities = config.value("app", fw::Json::object())
-                                      .value("security", fw::Json::object())
-                                      .value("capabilities", fw::Json::array());
+    const Json capabilities = config.value("app", Json::object())
+                                  .value("security", Json::object())
+                                  .value("capabilities", Json::array());
     if (!capabilities.is_array() || capabilities.size() != 1 || !capabilities[0].is_object())
         return std::unexpected("the packaged configuration must declare exactly one capability");
-    const fw::Json& capability = capabilities[0];
+    const Json& capability = capabilities[0];
     std::vector<std::string> permissions;
-    for (const auto& permission : capability.value("permissions", fw::Json::array())) {
+    for (const auto& permission : capability.value("permissions", Json::array())) {
         if (permission.is_string())
             permissions.push_back(permission.get<std::string>());
         else if (permission.is_object() && permission.contains("identifier"))
             permissions.push_back(permission["identifier"].get<std::string>());
     }
-    auto resolved = fw::resolve_capability(
-        capability.value("identifier", ""), fw::json_strings(capability.value("windows", fw::Json::array())),
-        fw::json_strings(capability.value("remote", fw::Json::object()).value("urls", fw::Json::array())),
+    auto resolved = fw::make_capability(
+        capability.value("identifier", ""), json_strings(capability.value("windows", Json::array())),
+        json_strings(capability.value("remote", Json::object()).value("urls", Json::array())),
         std::move(permissions));
     if (!resolved) return std::unexpected(resolved.error());
     context.capability = std::move(*resolved);
-    context.plugins = config.value("plugins", fw::Json::object());
+    context.plugins = config.value("plugins", Json::object());
     return context;
 }
 
 fw::Context build_context() {
     auto context = parse_packaged_config(packaged_config_text());
     if (!context) throw std::runtime_error(context.error());
-    context->assets = &embedded_assets();
     return std::move(*context);
 }
 

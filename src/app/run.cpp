@@ -19,9 +19,11 @@
 #include "src/app/second_instance.hpp"
 #include "src/app/setup.hpp"
 #include "src/app/update_channel.hpp"
-#include "src/app/update_state.hpp"
 #include "src/app/update_wiring.hpp"
+#include "src/asset_server/asset_table.hpp"
 #include "src/core_process/core_process.hpp"
+#include "src/permissions/external_link.hpp"
+#include "src/updater/update_state.hpp"
 
 namespace corvane {
 namespace {
@@ -58,14 +60,17 @@ int run(std::vector<std::string> args) {
 
     fw::Builder builder;
     const bool automation = std::ranges::find(args, "--automation") != args.end();
-    builder.options({.args = args, .automation = automation});
+    builder.options({.args = args, .automation = automation, .automation_window = kMainWindow});
 
     builder.plugin(fw::plugins::single_instance(on_second_instance))
-        .plugin(build_localhost_plugin(kAssetServerPort))
+        .plugin(build_localhost_plugin(kAssetServerPort, embedded_assets()))
         .plugin(fw::plugins::window_state())
         .plugin(fw::plugins::updater())
         .plugin(fw::plugins::shell())
-        .plugin(fw::plugins::opener(true))
+        .plugin(fw::plugins::opener({.open_links_on_click = true,
+                                     .allows = permissions::external_url_allowed,
+                                     .link_prefixes = {permissions::kExternalUrlPrefixes.begin(),
+                                                       permissions::kExternalUrlPrefixes.end()}}))
         .plugin(fw::plugins::deep_link())
         .plugin(fw::plugins::dialog());
 

@@ -63,7 +63,7 @@ std::expected<void, std::string> setup_app(const fw::AppHandle& app, SetupParams
         }
     }
 
-    fw::WindowOptions window{.label = "main", .title = "Corvane IX", .width = 1400.0, .height = 1024.0};
+    fw::WindowOptions window{.label = kMainWindow, .title = "Corvane IX", .width = 1400.0, .height = 1024.0};
     window.url = main_window_url(params.port, millis_since_epoch(steps.now()));
     if (auto* server = app.plugin<Localhost>(); server && server->bind_error())
         window.html = server_error_page(*server->bind_error());

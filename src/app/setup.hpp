@@ -10,6 +10,9 @@
 
 namespace corvane {
 
+// The label of the one window; the packaged capability covers it.
+inline constexpr const char* kMainWindow = "main";
+
 struct SetupParams {
     std::string channel;
     std::uint16_t port = 5173;

@@ -22,10 +22,7 @@ updater::UpdaterContext updater_context(const fw::AppHandle& app) {
         .channel = app.state<UpdateChannelState>().channel,
         .current_version = app.context().version,
         .settings = std::move(settings),
-        .emit =
-            [app](std::string_view event, const nlohmann::json& payload) {
-                app.emit(std::string(event), fw::Json::parse(payload.dump()));
-            },
+        .emit = [app](std::string_view event, const Json& payload) { app.emit(std::string(event), payload); },
         .before_exit = before_exit_stop_core([app]() -> CoreProcess& { return app.state<CoreProcess>(); }),
         // The installer relaunches the application itself; ours must end now, without its exit handling,
         // so nothing of the old version (window state, core) is written or started after the installer.

@@ -83,16 +83,16 @@ void remove_core_child(CoreProcess& core, std::uint32_t pid) {
     });
 }
 
-nlohmann::json serialize_core_exit_record(const CoreExitRecord& record) {
-    nlohmann::json json = nlohmann::json::object();
-    json["code"] = record.code ? nlohmann::json(*record.code) : nlohmann::json(nullptr);
+Json serialize_core_exit_record(const CoreExitRecord& record) {
+    Json json = Json::object();
+    json["code"] = record.code ? Json(*record.code) : Json(nullptr);
     json["output"] = record.output;
     return json;
 }
 
-nlohmann::json core_exit_status(CoreProcess& core) {
+Json core_exit_status(CoreProcess& core) {
     auto record = core.last_exit.with([](auto& exit) { return exit.value; });
-    return record ? serialize_core_exit_record(*record) : nlohmann::json(nullptr);
+    return record ? serialize_core_exit_record(*record) : Json(nullptr);
 }
 
 }  // namespace corvane

@@ -10,31 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/json.hpp"
+#include "platform/locked.hpp"
 #include "platform/process.hpp"
 
 namespace corvane {
-
-// A value behind its own lock. The lock is only ever held inside `with`, so no caller can
-// hold two of them at once; a failure while holding it ends the program.
-template <class T>
-class Locked {
-  public:
-    template <class F>
-    decltype(auto) with(F&& f) noexcept {
-        std::lock_guard lock(mutex_);
-        return std::forward<F>(f)(value_);
-    }
-
-  private:
-    std::mutex mutex_;
-    T value_{};
-};
 
 struct CoreExitRecord {
     std::optional<std::int32_t> code;
@@ -79,8 +64,8 @@ std::expected<void, std::string> spawn_core(CoreProcess& core, const std::filesy
                                             boost::asio::any_io_executor executor);
 
 // JSON null, or {"code": integer or null, "output": [lines]}.
-nlohmann::json core_exit_status(CoreProcess& core);
-nlohmann::json serialize_core_exit_record(const CoreExitRecord& record);
+Json core_exit_status(CoreProcess& core);
+Json serialize_core_exit_record(const CoreExitRecord& record);
 
 // Asks the core to shut down, waits for it, then kills whatever is left and waits (bounded)
 // until the killed cores are gone. Blocks. Call it before the watcher's runtime stops.

@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/json.hpp"
 #include "src/updater/progress.hpp"
 #include "src/updater/updater.hpp"
 
@@ -25,7 +25,7 @@ void err(const UpdaterContext& c, std::string_view line) {
     print_line(c.print_err, stderr, line);
 }
 
-void emit(const UpdaterContext& c, std::string_view event, const nlohmann::json& payload) {
+void emit(const UpdaterContext& c, std::string_view event, const Json& payload) {
     if (!c.emit) return;
     try {
         c.emit(event, payload);
@@ -111,10 +111,10 @@ void startup_update_check(const UpdaterContext& c) {
 std::string get_update_status(const UpdaterContext& c) {
     auto available = c.pending_update.get();
     auto error = c.last_check_error.get();
-    nlohmann::ordered_json status;
+    Json status;
     status["channel"] = c.channel;
-    status["available"] = available ? nlohmann::ordered_json(*available) : nlohmann::ordered_json(nullptr);
-    status["error"] = error ? nlohmann::ordered_json(*error) : nlohmann::ordered_json(nullptr);
+    status["available"] = available ? Json(*available) : Json(nullptr);
+    status["error"] = error ? Json(*error) : Json(nullptr);
     return status.dump();
 }
 

@@ -16,8 +16,8 @@ struct InstallSteps {
     std::function<void(int)> exit;
 };
 
-// Runs verified package bytes as the installer: writes them into a fresh 0700 folder, makes the file
-// executable, runs the before-exit hook, starts the installer with an argument vector and exits with 0.
+// Runs verified package bytes as the installer: writes them into a fresh folder only this user may
+// enter, runs the before-exit hook, starts the installer with the arguments and exits with 0.
 // Returns on an error (after the hook only when the installer could not be started), or when exit() returns.
 std::expected<void, std::string> install_package(std::string_view verified_bytes, const InstallSteps& steps);
 

@@ -2,14 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include "platform/json.hpp"
 
 namespace corvane::updater {
 namespace {
 
-using nlohmann::json;
-
-std::expected<std::string, std::string> text_field(const json& object, const char* key) {
+std::expected<std::string, std::string> text_field(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::unexpected(fmt::format("missing field `{}`", key));
     if (!it->is_string())
@@ -64,10 +62,10 @@ bool is_rfc3339_date_time(std::string_view s) {
 std::expected<std::optional<UpdateInfo>, std::string> evaluate_manifest(std::string_view body,
                                                                         const Version& current,
                                                                         std::string_view platform_key) {
-    json doc;
+    Json doc;
     try {
-        doc = json::parse(body);
-    } catch (const json::exception& e) {
+        doc = Json::parse(body);
+    } catch (const Json::exception& e) {
         return std::unexpected(std::string(e.what()));
     }
     if (!doc.is_object())

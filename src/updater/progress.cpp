@@ -15,12 +15,12 @@ std::uint64_t saturating_u64(double v) {
 
 }  // namespace
 
-nlohmann::json to_json(const UpdateProgress& p) {
-    nlohmann::json j;
+Json to_json(const UpdateProgress& p) {
+    Json j;
     j["bytesPerSecond"] = p.bytes_per_second;
     j["downloaded"] = p.downloaded;
-    j["percent"] = p.percent ? nlohmann::json(*p.percent) : nlohmann::json(nullptr);
-    j["total"] = p.total ? nlohmann::json(*p.total) : nlohmann::json(nullptr);
+    j["percent"] = p.percent ? Json(*p.percent) : Json(nullptr);
+    j["total"] = p.total ? Json(*p.total) : Json(nullptr);
     j["version"] = p.version;
     return j;
 }

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "platform/json.hpp"
 
 namespace corvane::updater {
 
@@ -19,7 +20,7 @@ struct UpdateProgress {
 };
 
 // Keys come out in ascending byte order: bytesPerSecond, downloaded, percent, total, version.
-nlohmann::json to_json(const UpdateProgress& progress);
+Json to_json(const UpdateProgress& progress);
 
 // Progress of one download attempt: emits at most every 0.5 s, and when a known total is reached.
 class ProgressTracker {

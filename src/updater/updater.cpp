@@ -55,7 +55,7 @@ std::expected<std::optional<UpdateInfo>, UpdaterError> Updater::check() const {
     if (response->status < 200 || response->status > 299)
         return std::unexpected(
             UpdaterError{UpdaterError::Kind::other, "Could not fetch a valid release JSON from the remote"});
-    auto update = evaluate_manifest(response->body, current_, kPlatformKey);
+    auto update = evaluate_manifest(response->body, current_, platform_key());
     if (!update) return std::unexpected(UpdaterError{UpdaterError::Kind::other, std::move(update.error())});
     return std::move(*update);
 }

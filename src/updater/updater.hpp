@@ -4,20 +4,23 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "src/app/update_state.hpp"
+#include "platform/installer.hpp"
+#include "platform/json.hpp"
 #include "src/updater/http_client.hpp"
 #include "src/updater/manifest.hpp"
+#include "src/updater/update_state.hpp"
 
 namespace corvane::updater {
 
 // The build target's key in a manifest's "platforms".
-inline constexpr std::string_view kPlatformKey = "linux-x86_64";
+inline std::string_view platform_key() {
+    return platform::update_platform_key();
+}
 
 // The updater's packaged settings.
 struct UpdaterSettings {
@@ -35,7 +38,7 @@ struct UpdaterContext {
     std::string channel;
     std::string current_version;  // the running application's version
     UpdaterSettings settings;
-    std::function<void(std::string_view event, const nlohmann::json& payload)> emit;
+    std::function<void(std::string_view event, const Json& payload)> emit;
     std::function<void()> before_exit;  // stops the core before the installer starts
     std::function<void(int)> exit;
     TransportSettings transport{};

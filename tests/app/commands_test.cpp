@@ -7,13 +7,11 @@
 
 #include "framework/core/bridge.hpp"
 #include "framework/plugins/opener/opener.hpp"
-#include "src/permissions/permissions.hpp"
+#include "src/permissions/external_link.hpp"
 #include "tests/support/answers.hpp"
 
 namespace corvane {
 namespace {
-
-using fw::Json;
 
 class Commands : public ::testing::Test {
   protected:
@@ -39,15 +37,17 @@ class Commands : public ::testing::Test {
             return std::unexpected("No update available");
         };
         fw::Builder builder;
-        builder.plugin(
-            fw::plugins::opener(true, [this](const std::string& url) -> std::expected<void, std::string> {
-                std::lock_guard lock(mutex_);
-                opened_.push_back(url);
-                if (url == "https://fails") return std::unexpected("no handler for this address");
-                return {};
-            }));
+        builder.plugin(fw::plugins::opener(
+            {.open_links_on_click = true,
+             .allows = permissions::external_url_allowed,
+             .launcher = [this](const std::string& url) -> std::expected<void, std::string> {
+                 std::lock_guard lock(mutex_);
+                 opened_.push_back(url);
+                 if (url == "https://fails") return std::unexpected("no handler for this address");
+                 return {};
+             }}));
         builder.invoke_handler(make_invoke_handler(std::move(bodies)));
-        app_.emplace(std::move(*builder.build(test::packaged_context())));
+        app_.emplace(std::move(*builder.build(test::test_context({"core:default", "opener:default"}))));
     }
 
     std::pair<bool, Json> call(const std::string& command, fw::InvokeBody args = Json::object()) {
@@ -138,18 +138,28 @@ TEST_F(Commands, TwoChecksAtOnceBothRunAndAreAnswered) {
     for (const auto& [ok, value] : all) EXPECT_EQ(value, Json("3.2.16"));
 }
 
-TEST_F(Commands, OpenExternalOpensOnlyTheAllowedPrefixes) {
-    for (const std::string url :
-         {"https://a", "http://a", "mailto:x@y", "http://", "https://a/?q=$(rm -rf ~)&x=`id`;|"}) {
+// open_external and the opener's open_url apply the one rule for addresses that leave the program.
+TEST_F(Commands, OpenExternalAndTheOpenerOpenOnlyTheAllowedPrefixes) {
+    const std::vector<std::string> allowed = {"https://a", "http://a", "mailto:x@y", "http://",
+                                              "https://a/?q=$(rm -rf ~)&x=`id`;|"};
+    const std::vector<std::string> refused = {
+        "HTTPS://a",           "Https://a",  "tel:1",   "file:///etc/passwd",
+        "javascript:alert(1)", " https://a", "https:/", ""};
+    for (const auto& url : allowed) {
         EXPECT_EQ(call("open_external", Json{{"url", url}}), std::make_pair(true, Json(nullptr))) << url;
+        EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", url}}), std::make_pair(true, Json(nullptr)))
+            << url;
     }
-    EXPECT_EQ(opened_, (std::vector<std::string>{"https://a", "http://a", "mailto:x@y", "http://",
-                                                 "https://a/?q=$(rm -rf ~)&x=`id`;|"}));
+    std::vector<std::string> twice;
+    for (const auto& url : allowed) twice.insert(twice.end(), {url, url});
+    EXPECT_EQ(opened_, twice);
     opened_.clear();
-    for (const std::string url : {"HTTPS://a", "Https://a", "tel:1", "file:///etc/passwd",
-                                  "javascript:alert(1)", " https://a", "https:/", ""}) {
+    for (const auto& url : refused) {
         EXPECT_EQ(call("open_external", Json{{"url", url}}),
                   std::make_pair(false, Json("Refusing to open " + url)))
+            << url;
+        EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", url}}),
+                  std::make_pair(false, Json("Not allowed to open this address")))
             << url;
     }
     EXPECT_TRUE(opened_.empty());

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <regex>
 
-#include "tests/asset_server/http_client.hpp"
+#include "tests/support/http_connection.hpp"
 
 namespace corvane {
 const AssetTable& fixture_assets();

@@ -66,7 +66,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 
     const std::vector<std::string> args = {"--sidecar", "--host", "0.0.0.0", "--port", "49111"};
     EXPECT_EQ(ring(), args);
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 0}, {"output", args}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 0}, {"output", args}}));
     EXPECT_EQ(child_count(), 0u);
     // The process id and port outlive the core.
     EXPECT_TRUE(current_pid());
@@ -76,33 +76,33 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsCommandLineAndRecordsItsExit) {
 TEST_F(CoreProcessTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
     ScopedEnv mode("TEST_CHILD_MODE", "crash");
     ScopedEnv lines("TEST_CHILD_LINES", "35");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
 
     std::vector<std::string> expected;
     for (int i = 6; i <= 35; ++i) expected.push_back("line " + std::to_string(i));
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 7}, {"output", expected}}));
 }
 
 TEST_F(CoreProcessTest, StandardErrorLinesAreCapturedToo) {
     ScopedEnv mode("TEST_CHILD_MODE", "crash");
     ScopedEnv lines("TEST_CHILD_LINES", "2");
     ScopedEnv to_stderr("TEST_CHILD_STDERR", "1");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
     EXPECT_EQ(ring(), (std::vector<std::string>{"line 1", "line 2"}));
 }
 
 TEST_F(CoreProcessTest, KilledCoreHasNoCode) {
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-    spawn(test::free_loopback_port());  // nothing listens there: the request is refused
+    spawn(test::free_port());  // nothing listens there: the request is refused
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
     EXPECT_EQ(core_exit_status(core), nullptr);
 
     stop_core(core, fast);
     EXPECT_EQ(child_count(), 0u);
     ASSERT_TRUE(wait_until([&] { return has_exited(); }));
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", nullptr}, {"output", {"sleeping"}}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", nullptr}, {"output", {"sleeping"}}}));
 }
 
 TEST_F(CoreProcessTest, MissingSidecarAnswersTheErrorAndKeepsNoChild) {
@@ -130,9 +130,9 @@ TEST_F(CoreProcessTest, PortZeroIsRefusedWithoutStartingACore) {
 
 TEST_F(CoreProcessTest, SecondSpawnBecomesCurrentAndStopKillsBoth) {
     ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
 
     auto pids = child_pids();
     ASSERT_EQ(pids.size(), 2u);
@@ -150,12 +150,12 @@ TEST_F(CoreProcessTest, SecondSpawnBecomesCurrentAndStopKillsBoth) {
 TEST_F(CoreProcessTest, PreviousCoreOutputIsNotReportedForANewStart) {
     {
         ScopedEnv mode("TEST_CHILD_MODE", "flood");
-        spawn(test::free_loopback_port());
+        spawn(test::free_port());
     }
     ASSERT_TRUE(wait_until([&] { return ring().size() == 30; }));
     {
         ScopedEnv mode("TEST_CHILD_MODE", "sleep");
-        spawn(test::free_loopback_port());
+        spawn(test::free_port());
     }
     ASSERT_TRUE(wait_until([&] { return ring_has("sleeping"); }));
     std::this_thread::sleep_for(100ms);
@@ -171,7 +171,7 @@ TEST_F(CoreProcessTest, PreviousCoreOutputIsNotReportedForANewStart) {
 TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
     ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
     ScopedEnv shutdown("TEST_CHILD_SHUTDOWN", "status:204");
-    spawn(test::free_loopback_port());
+    spawn(test::free_port());
     ASSERT_TRUE(wait_until([&] { return ring_has("listening"); }));
     const auto line = ring().front();
     const long grandchild = std::stol(line.substr(std::string("grandchild ").size()));
@@ -185,7 +185,7 @@ TEST_F(CoreProcessTest, StopLeavesNoGrandchildAlive) {
 class StandinTest : public CoreProcessTest {
   protected:
     int spawn_standin() {
-        const int port = test::free_loopback_port();
+        const int port = test::free_port();
         spawn(port, CORVANE_SIDECAR);
         return port;
     }
@@ -204,7 +204,7 @@ TEST_F(StandinTest, CrashOnStartGivesTheCodeAndTheLastThirtyCleanLines) {
     std::vector<std::string> expected;
     for (int k = 6; k <= 34; ++k) expected.push_back("WARN crash line " + std::to_string(k));
     expected.push_back("FATAL crash on start (exit code 7)");
-    EXPECT_EQ(core_exit_status(core), (nlohmann::json{{"code", 7}, {"output", expected}}));
+    EXPECT_EQ(core_exit_status(core), (Json{{"code", 7}, {"output", expected}}));
 }
 
 // Where stop_core ends up for each way the core answers the shutdown request.
@@ -243,7 +243,7 @@ TEST_F(StandinTest, StopFollowsTheShutdownAnswer) {
         ASSERT_TRUE(wait_until([&] { return has_exited(); })) << c.shutdown;
         // A core that was killed has no exit code; one that left by itself keeps its own.
         auto code = core_exit_status(core)["code"];
-        EXPECT_EQ(code, c.exits_by_itself ? nlohmann::json(5) : nlohmann::json(nullptr)) << c.shutdown;
+        EXPECT_EQ(code, c.exits_by_itself ? Json(5) : Json(nullptr)) << c.shutdown;
     }
 }
 
@@ -380,7 +380,7 @@ TEST(StopCore, RuntimeMayStopRightAfterIt) {
     {
         boost::asio::thread_pool pool(2);
         for (int i = 0; i < 3; ++i) {
-            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_loopback_port(), pool.get_executor());
+            auto started = spawn_core(core, TEST_CHILD_PATH, test::free_port(), pool.get_executor());
             ASSERT_TRUE(started) << started.error();
         }
         ASSERT_TRUE(

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -92,27 +94,6 @@ std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 PortHolder::PortHolder(std::uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // As servers do, so connections of an earlier run still in TIME_WAIT do not count as a holder.
@@ -166,10 +147,6 @@ HelloServer::~HelloServer() {
     thread_.join();
 }
 
-bool port_is_free(std::uint16_t port) {
-    return PortHolder(port).held();
-}
-
 fs::path bin_dir() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
@@ -204,11 +181,10 @@ std::optional<HttpAnswer> http_request(const std::string& method, const std::str
     return answer;
 }
 
-std::optional<nlohmann::json> WebDriver::request(const std::string& method, const std::string& path,
-                                                 const nlohmann::json& body) {
+std::optional<Json> WebDriver::request(const std::string& method, const std::string& path, const Json& body) {
     auto answer = http_request(method, base_ + path, body.is_null() ? "" : body.dump());
     if (!answer || answer->status != 200) return std::nullopt;
-    auto json = nlohmann::json::parse(answer->body, nullptr, false);
+    auto json = Json::parse(answer->body, nullptr, false);
     if (!json.is_object() || !json.contains("value")) return std::nullopt;
     return json["value"];
 }
@@ -216,25 +192,24 @@ std::optional<nlohmann::json> WebDriver::request(const std::string& method, cons
 bool WebDriver::create_session(std::chrono::milliseconds timeout) {
     return wait_until(
         [&] {
-            auto value =
-                request("POST", "/session",
-                        {{"capabilities",
-                          {{"alwaysMatch", {{"webkitgtk:browserOptions", nlohmann::json::object()}}}}}});
+            auto value = request(
+                "POST", "/session",
+                {{"capabilities", {{"alwaysMatch", {{"webkitgtk:browserOptions", Json::object()}}}}}});
             if (!value || !value->contains("sessionId")) return false;
             session_ = (*value)["sessionId"].get<std::string>();
             return true;
         },
-        timeout);
+        timeout, std::chrono::milliseconds(50));
 }
 
-std::optional<nlohmann::json> WebDriver::run_async(const std::string& script) {
+std::optional<Json> WebDriver::run_async(const std::string& script) {
     return request("POST", "/session/" + session_ + "/execute/async",
-                   {{"script", script}, {"args", nlohmann::json::array()}});
+                   {{"script", script}, {"args", Json::array()}});
 }
 
-std::optional<nlohmann::json> WebDriver::run(const std::string& script) {
+std::optional<Json> WebDriver::run(const std::string& script) {
     return request("POST", "/session/" + session_ + "/execute/sync",
-                   {{"script", script}, {"args", nlohmann::json::array()}});
+                   {{"script", script}, {"args", Json::array()}});
 }
 
 bool WebDriver::close_window() {
@@ -264,7 +239,103 @@ bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milli
             auto value = driver.run(script);
             return value && *value == true;
         },
-        timeout);
+        timeout, std::chrono::milliseconds(50));
+}
+
+bool WebDriver::click(const std::string& css) {
+    auto element =
+        request("POST", "/session/" + session_ + "/element", {{"using", "css selector"}, {"value", css}});
+    if (!element || !element->is_object() || element->empty()) return false;
+    const auto id = element->begin()->get<std::string>();
+    return request("POST", "/session/" + session_ + "/element/" + id + "/click", Json::object()).has_value();
+}
+
+std::optional<std::string> WebDriver::alert_text() {
+    auto text = request("GET", "/session/" + session_ + "/alert/text");
+    if (!text || !text->is_string()) return std::nullopt;
+    return text->get<std::string>();
+}
+
+bool WebDriver::accept_alert() {
+    return request("POST", "/session/" + session_ + "/alert/accept", Json::object()).has_value();
+}
+
+bool WebDriver::dismiss_alert() {
+    return request("POST", "/session/" + session_ + "/alert/dismiss", Json::object()).has_value();
+}
+
+fs::path install_recording_browser(const TempHome& home) {
+    const auto opened = home.root() / "opened.txt";
+    const auto script = home.root() / "browser.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    fs::create_directories(home.root() / "data/applications");
+    std::ofstream(home.root() / "data/applications/test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << script.string()
+        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n";
+    std::ofstream(home.root() / "config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=test-browser.desktop;\n"
+           "x-scheme-handler/https=test-browser.desktop;\nx-scheme-handler/mailto=test-browser.desktop;\n";
+    return opened;
+}
+
+std::string core_url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(kCorePort) + path;
+}
+
+Json core_journal() {
+    auto answer = http_request("GET", core_url("/__standin/journal"));
+    if (!answer || answer->status != 200) return Json::array();
+    auto journal = Json::parse(answer->body, nullptr, false);
+    return journal.is_array() ? journal : Json::array();
+}
+
+bool journal_has(const std::string& op, bool ws_in) {
+    for (const auto& entry : core_journal())
+        if (entry.is_object() && entry.value("op", "") == op && entry.value("ws_in", false) == ws_in)
+            return true;
+    return false;
+}
+
+void DrivenAppTest::SetUp() {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!fs::exists(kWebDriverBin)) GTEST_SKIP() << "no WebKitWebDriver";
+}
+
+void DrivenAppTest::TearDown() {
+    if (driver_process_) driver_process_->kill(SIGTERM);
+    if (!app_) return;
+    app_->kill(SIGKILL);
+    // The start page starts a core on the product's port; one left behind by a killed window must
+    // not hold the port for the next test.
+    http_request("POST", core_url("/shutdown"));
+    wait_until([] { return port_is_free(kCorePort); }, std::chrono::seconds(10));
+}
+
+void DrivenAppTest::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    ASSERT_TRUE(start_driven_app(home_, args, env, app_, driver_process_, driver_)) << app_errors();
+}
+
+bool DrivenAppTest::page_holds(const std::string& script, std::chrono::milliseconds timeout) {
+    return apptest::page_holds(*driver_, script, timeout);
+}
+
+std::string DrivenAppTest::page_text(const std::string& script) {
+    auto value = driver_->run(script);
+    return value ? value->dump() : "(no answer)";
+}
+
+void DrivenAppWithCoreTest::SetUp() {
+    DrivenAppTest::SetUp();
+    if (IsSkipped()) return;
+    for (auto port : {kAssetPort, kCorePort})
+        if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
+}
+
+std::vector<std::string> DrivenAppWithCoreTest::core_env() {
+    const auto fixture = home_.root() / "fixture.json";
+    std::ofstream(fixture) << R"({"settings":{"star_citizen":{"plays":false}}})";
+    return {"STANDIN_CORE_TEST_CONTROL=1", "STANDIN_CORE_FIXTURE=" + fixture.string()};
 }
 
 }  // namespace corvane::apptest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -7,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/json.hpp"
+#include "tests/support/net.hpp"
 
 namespace corvane::apptest {
 
@@ -47,10 +50,9 @@ class Child {
 };
 
 std::string read_file(const fs::path& path);
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-std::uint16_t free_port();
-// Whether a listener could take the port on all IPv4 interfaces right now.
-bool port_is_free(std::uint16_t port);
+using test::free_port;
+using test::port_is_free;
+using test::wait_until;
 // Holds a port the way another program would.
 class PortHolder {
   public:
@@ -91,13 +93,19 @@ std::optional<HttpAnswer> http_request(const std::string& method, const std::str
 class WebDriver {
   public:
     explicit WebDriver(std::uint16_t port) : base_("http://127.0.0.1:" + std::to_string(port)) {}
-    std::optional<nlohmann::json> request(const std::string& method, const std::string& path,
-                                          const nlohmann::json& body = nullptr);
+    std::optional<Json> request(const std::string& method, const std::string& path,
+                                const Json& body = nullptr);
     bool create_session(std::chrono::milliseconds timeout);
     // Runs an async script (its last argument is the callback) and answers its value.
-    std::optional<nlohmann::json> run_async(const std::string& script);
-    std::optional<nlohmann::json> run(const std::string& script);
+    std::optional<Json> run_async(const std::string& script);
+    std::optional<Json> run(const std::string& script);
     bool close_window();
+    // Clicks the first element the CSS selector finds, as a user's pointer would.
+    bool click(const std::string& css);
+    // The open script dialog's text, or nothing while none is open.
+    std::optional<std::string> alert_text();
+    bool accept_alert();
+    bool dismiss_alert();
 
   private:
     std::string base_;
@@ -114,5 +122,48 @@ bool start_driven_app(const TempHome& home, const std::vector<std::string>& args
 
 // Whether the page's script answers true within the time-out.
 bool page_holds(WebDriver& driver, const std::string& script, std::chrono::milliseconds timeout);
+
+// Makes a desktop browser for the home that only notes, one per line, the addresses it is asked to
+// open (http, https and mailto); answers the file it writes them to.
+fs::path install_recording_browser(const TempHome& home);
+
+inline constexpr std::uint16_t kAssetPort = 5173;
+inline constexpr std::uint16_t kCorePort = 49111;
+// The stand-in core on the product's port, as the window's start page starts it.
+std::string core_url(const std::string& path);
+// The stand-in core's journal (empty when it does not answer); with_ws_in: whether the entry
+// came in over the WebSocket.
+Json core_journal();
+bool journal_has(const std::string& op, bool ws_in);
+
+// A test of the real executable with automation on and a WebDriver session attached to its main
+// window. Skipped without a display or the driver; the window, the driver and a core the window
+// started end with the test.
+class DrivenAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the application with args and env added (a failed start fails the test).
+    void start(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
+    bool page_holds(const std::string& script, std::chrono::milliseconds timeout);
+    // The script's answer as JSON text, for failure messages.
+    std::string page_text(const std::string& script);
+    std::string app_errors() const { return read_file(home_.root() / "app.err"); }
+
+    TempHome home_;
+    std::optional<Child> app_;
+    std::optional<Child> driver_process_;
+    std::optional<WebDriver> driver_;
+};
+
+// A driven application whose start page starts the stand-in core on the product's port: skipped
+// when that port or the asset server's is taken.
+class DrivenAppWithCoreTest : public DrivenAppTest {
+  protected:
+    void SetUp() override;
+    // The core environment of a first run that does not play the game, so the setup asks nothing.
+    std::vector<std::string> core_env();
+};
 
 }  // namespace corvane::apptest

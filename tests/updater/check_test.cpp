@@ -8,17 +8,15 @@
 namespace corvane::updater::testing {
 namespace {
 
-using nlohmann::json;
-
 std::string key_file() {
     static const std::string key = make_sodium_key().public_key_file();
     return key;
 }
 
-json platform_entry() {
+Json platform_entry() {
     return {{"url", "https://127.0.0.1/p"}, {"signature", "c2ln"}};
 }
-json with_platform(json manifest) {
+Json with_platform(Json manifest) {
     manifest["platforms"] = {{"linux-x86_64", platform_entry()}};
     return manifest;
 }
@@ -49,25 +47,25 @@ TEST(UpdateCheck, ManifestTable) {
          {}},
         {"newer without our platform",
          Reply{.body =
-                   json{{"version", "3.2.16"}, {"platforms", {{"windows-x86_64", platform_entry()}}}}.dump()},
+                   Json{{"version", "3.2.16"}, {"platforms", {{"windows-x86_64", platform_entry()}}}}.dump()},
          {},
          "the platform `linux-x86_64` was not found on the response `platforms` object"},
         {"older without our platform",
          Reply{.body =
-                   json{{"version", "3.0.0"}, {"platforms", {{"windows-x86_64", platform_entry()}}}}.dump()},
+                   Json{{"version", "3.0.0"}, {"platforms", {{"windows-x86_64", platform_entry()}}}}.dump()},
          {},
          {}},
         {"top-level url and signature",
          Reply{.body =
-                   json{{"version", "4.0.0"}, {"url", "https://127.0.0.1/p"}, {"signature", "c2ln"}}.dump()},
+                   Json{{"version", "4.0.0"}, {"url", "https://127.0.0.1/p"}, {"signature", "c2ln"}}.dump()},
          "4.0.0",
          {}},
         {"top-level url missing",
-         Reply{.body = json{{"version", "4.0.0"}, {"signature", "c2ln"}}.dump()},
+         Reply{.body = Json{{"version", "4.0.0"}, {"signature", "c2ln"}}.dump()},
          {},
          "the `url` field was not set on the updater response"},
         {"top-level signature missing",
-         Reply{.body = json{{"version", "4.0.0"}, {"url", "https://x/p"}}.dump()},
+         Reply{.body = Json{{"version", "4.0.0"}, {"url", "https://x/p"}}.dump()},
          {},
          "the `signature` field was not set on the updater response"},
         {"bad pub_date",

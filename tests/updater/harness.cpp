@@ -18,10 +18,8 @@ Harness::Harness(std::string public_key_file, bool listening)
           .settings = {.endpoint_template = server.url("/{channel}/latest.json"),
                        .public_key = base64(public_key_file),
                        .installer_args = {"/SILENT", "/NORESTART", "/FORCECLOSEAPPLICATIONS", "/RELAUNCH=1"}},
-          .emit =
-              [this](std::string_view event, const nlohmann::json& payload) {
-                  record(fmt::format("event {} {}", event, payload.dump()));
-              },
+          .emit = [this](std::string_view event,
+                         const Json& payload) { record(fmt::format("event {} {}", event, payload.dump())); },
           .before_exit = [this] { record("before_exit"); },
           .exit = [this](int code) { record(fmt::format("exit {}", code)); },
           .transport = {.ca_file = test_pki().ca_file.string(),
@@ -58,22 +56,21 @@ std::vector<std::string> Harness::log_without_progress() const {
     return out;
 }
 
-std::vector<nlohmann::json> Harness::progress() const {
-    std::vector<nlohmann::json> out;
+std::vector<Json> Harness::progress() const {
+    std::vector<Json> out;
     constexpr std::string_view prefix = "event update-progress ";
     for (auto& e : log())
-        if (e.starts_with(prefix)) out.push_back(nlohmann::json::parse(e.substr(prefix.size())));
+        if (e.starts_with(prefix)) out.push_back(Json::parse(e.substr(prefix.size())));
     return out;
 }
 
 void Harness::serve_manifest(const std::string& version, const std::string& package_path,
                              const std::string& signature_file) {
-    nlohmann::json manifest = {
-        {"version", version},
-        {"pub_date", "2026-12-01T10:00:00Z"},
-        {"platforms",
-         {{std::string(kPlatformKey),
-           {{"url", server.url(package_path)}, {"signature", base64(signature_file)}}}}}};
+    Json manifest = {{"version", version},
+                     {"pub_date", "2026-12-01T10:00:00Z"},
+                     {"platforms",
+                      {{std::string(platform_key()),
+                        {{"url", server.url(package_path)}, {"signature", base64(signature_file)}}}}}};
     server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
 }
 

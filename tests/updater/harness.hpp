@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/json.hpp"
 #include "src/updater/updater.hpp"
 #include "tests/updater/release_server.hpp"
 
@@ -30,7 +30,7 @@ class Harness {
     std::vector<std::string> log() const;
     // The log without "update-progress" events.
     std::vector<std::string> log_without_progress() const;
-    std::vector<nlohmann::json> progress() const;  // payloads of "update-progress", in order
+    std::vector<Json> progress() const;  // payloads of "update-progress", in order
     void serve_manifest(const std::string& version, const std::string& package_path,
                         const std::string& signature_file);
 

@@ -183,7 +183,7 @@ TEST(InstallUpdate, SignatureMatrix) {
         EXPECT_EQ(result.error(), *c.error);
         EXPECT_EQ(log, (std::vector<std::string>{"event update-downloading \"3.2.16\"",
                                                  "err: Failed to install update: " + *c.error,
-                                                 "event update-failed " + nlohmann::json(*c.error).dump()}));
+                                                 "event update-failed " + Json(*c.error).dump()}));
         // Nothing was written, let alone run.
         EXPECT_EQ(entries(run.h.downloads), std::vector<fs::path>{});
         EXPECT_EQ(run.h.server.requests().size(), 2u);
@@ -212,17 +212,16 @@ TEST(InstallUpdate, UndecodableSettingsAndSignatures) {
         SCOPED_TRACE(c.name);
         Harness h(sodium.public_key_file());
         h.ctx.settings.public_key = c.packaged_key;
-        nlohmann::json manifest = {
-            {"version", "3.2.16"},
-            {"platforms",
-             {{std::string(kPlatformKey),
-               {{"url", h.server.url("/pkg")}, {"signature", c.manifest_signature}}}}}};
+        Json manifest = {{"version", "3.2.16"},
+                         {"platforms",
+                          {{std::string(platform_key()),
+                            {{"url", h.server.url("/pkg")}, {"signature", c.manifest_signature}}}}}};
         h.server.script("/unstable/latest.json", {Reply{.body = manifest.dump()}});
         h.server.script("/pkg", {Reply{.body = package}});
         auto result = install_update(h.ctx);
         ASSERT_FALSE(result);
         EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << result.error();
-        EXPECT_EQ(h.log().back(), "event update-failed " + nlohmann::json(result.error()).dump());
+        EXPECT_EQ(h.log().back(), "event update-failed " + Json(result.error()).dump());
         EXPECT_EQ(entries(h.downloads), std::vector<fs::path>{});
     }
 }
@@ -263,7 +262,7 @@ TEST(InstallUpdate, FailuresAtTheInstallStep) {
                                      "event update-installing \"3.2.16\""};
         if (c.hook_ran) log.push_back("before_exit");
         log.push_back("err: Failed to install update: " + c.text);
-        log.push_back("event update-failed " + nlohmann::json(c.text).dump());
+        log.push_back("event update-failed " + Json(c.text).dump());
         EXPECT_EQ(f.h.log_without_progress(), log);
         if (!c.hook_ran) {
             EXPECT_EQ(entries(f.h.downloads), std::vector<fs::path>{});

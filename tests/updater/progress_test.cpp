@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 // A tracker on a hand-moved clock, keeping what it emits.
 struct Tracked {
     Clock::time_point now{};
-    std::vector<nlohmann::json> emitted;
+    std::vector<Json> emitted;
     ProgressTracker tracker{"3.2.16", [this](const UpdateProgress& p) { emitted.push_back(to_json(p)); },
                             [this] { return now; }};
 };

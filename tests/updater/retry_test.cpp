@@ -40,7 +40,7 @@ const std::string kDownloading = "event update-downloading \"3.2.16\"";
 const std::string kInstalled[] = {"event update-installing \"3.2.16\"", "before_exit", "exit 0"};
 
 std::vector<std::string> failure(const std::string& text) {
-    return {"err: Failed to install update: " + text, "event update-failed " + nlohmann::json(text).dump()};
+    return {"err: Failed to install update: " + text, "event update-failed " + Json(text).dump()};
 }
 
 template <typename... Parts>
@@ -129,12 +129,12 @@ TEST(InstallRetries, ARetryRestartsProgressAtZero) {
     Served s({trickle, Reply{.body = package()}});
     ASSERT_TRUE(install_update(s.h.ctx));
 
-    std::vector<std::vector<nlohmann::json>> attempts;
+    std::vector<std::vector<Json>> attempts;
     for (auto& e : s.h.log()) {
         if (e == kDownloading)
             attempts.emplace_back();
         else if (e.starts_with("event update-progress "))
-            attempts.back().push_back(nlohmann::json::parse(e.substr(22)));
+            attempts.back().push_back(Json::parse(e.substr(22)));
     }
     ASSERT_EQ(attempts.size(), 2u);
     ASSERT_FALSE(attempts[0].empty());

@@ -38,13 +38,15 @@ int main(int argc, char** argv) {
     using namespace corvane;
     auto context = parse_packaged_config(packaged_config_text());
     if (!context) return 2;
+    // The probe carries only the deep-link plugin of the page-facing ones.
+    context->capability.permissions = {"core:default", "deep-link:default"};
     std::vector<std::string> args(argv, argv + argc);
     const bool restart = std::erase(args, "--restart") > 0;
     fw::Builder builder;
     builder.options({.args = args});
     builder.plugin(fw::plugins::single_instance(on_second_instance)).plugin(fw::plugins::deep_link());
     builder.setup([restart](const fw::AppHandle& app) -> std::expected<void, std::string> {
-        app.listen("deep-link://new-url", [](const fw::Json& payload) { say("event " + payload.dump()); });
+        app.listen("deep-link://new-url", [](const Json& payload) { say("event " + payload.dump()); });
         auto window = app.create_window(
             {.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
         if (!window) return std::unexpected(window.error());

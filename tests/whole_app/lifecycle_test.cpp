@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 
 #include "tests/support/driven_app.hpp"
 #include "tests/support/process.hpp"
@@ -14,11 +13,9 @@ namespace corvane::apptest {
 namespace {
 
 using namespace std::chrono_literals;
+using test::process_alive;
 
-constexpr std::uint16_t kAssetPort = 5173;
-constexpr std::uint16_t kCorePort = 49111;
-
-// The processes whose parent is `parent` and whose name is `name`.
+// The living processes whose parent is `parent` and whose name is `name`.
 std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
     std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
@@ -38,83 +35,56 @@ std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
     return found;
 }
 
-bool alive(pid_t pid) {
-    return test::process_alive(pid);
-}
-
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public DrivenAppWithCoreTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (!fs::exists(kWebDriverBin)) GTEST_SKIP() << "no WebKitWebDriver";
-        if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
+    // The one core the application runs, once it answers on `port`.
+    pid_t running_core(std::uint16_t port) {
+        std::vector<pid_t> cores;
+        wait_until([&] { return (cores = children_named(app_->pid(), "CorvaneIxCore")).size() == 1; }, 20s);
+        if (cores.size() != 1 || !wait_until([&] { return ping(port).has_value(); }, 20s)) return -1;
+        return cores[0];
     }
 
-    void start(const std::vector<std::string>& env = {}) {
-        ASSERT_TRUE(start_driven_app(home_, {}, env, app_, driver_process_, driver_))
-            << read_file(home_.root() / "app.err");
-    }
-
-    // Has the window start a core on `port` and answers its process id.
+    // Has the window start a core on `port`, as the start page does.
     pid_t spawn_core(std::uint16_t port) {
         auto spawned =
             driver_->run_async(R"(const done = arguments[arguments.length - 1];
             window.__CORVANE_BRIDGE__.invoke('spawn_core', {port: )" +
                                std::to_string(port) + R"(}).then(done, e => done('failed: ' + e));)");
-        EXPECT_EQ(spawned, nlohmann::json(nullptr));
-        return running_core();
-    }
-
-    // The one core the application runs, once it answers.
-    pid_t running_core(std::uint16_t port = 0) {
-        std::vector<pid_t> cores;
-        wait_until([&] { return (cores = children_named(app_->pid(), "CorvaneIxCore")).size() == 1; }, 20s);
-        if (cores.size() != 1) return -1;
-        if (port) EXPECT_TRUE(wait_until([&] { return ping(port).has_value(); }, 20s));
-        return cores[0];
+        EXPECT_EQ(spawned, Json(nullptr));
+        return running_core(port);
     }
 
     static std::optional<HttpAnswer> ping(std::uint16_t port) {
         return http_request("GET", "http://127.0.0.1:" + std::to_string(port) + "/ping");
     }
 
-    void stop_driver() {
+    void end_driver() {
         if (driver_process_) driver_process_->kill(SIGTERM);
         driver_process_.reset();
         driver_.reset();
     }
-
-    void TearDown() override {
-        if (app_) app_->kill(SIGKILL);
-        stop_driver();
-    }
-
-    TempHome home_;
-    std::optional<Child> app_;
-    std::optional<Child> driver_process_;
-    std::optional<WebDriver> driver_;
 };
 
 // A logout, a service manager or Ctrl+C: the normal exit runs, so the core is asked to stop and the
 // window's place is kept, and the program ends with 0.
 TEST_F(Lifecycle, AnEndRequestStopsTheCoreKeepsTheWindowStateAndExitsWithZero) {
+    const auto state_file = home_.root() / "config/app.corvaneix.CorvaneIX/.window-state.json";
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        const auto state_file = home_.root() / "config/app.corvaneix.CorvaneIX/.window-state.json";
         fs::remove(state_file);
         start();
         const auto port = free_port();
         const pid_t core = spawn_core(port);
-        ASSERT_GT(core, 0);
-        ASSERT_TRUE(wait_until([&] { return ping(port).has_value(); }, 20s));
+        ASSERT_GT(core, 0) << app_errors();
 
         app_->kill(signal);
-        EXPECT_EQ(app_->wait(40s), 0) << read_file(home_.root() / "app.err");
-        EXPECT_FALSE(alive(core)) << "the core outlived the application";
+        EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+        EXPECT_FALSE(process_alive(core)) << "the core outlived the application";
         EXPECT_FALSE(ping(port));
-        const auto state = nlohmann::json::parse(read_file(state_file), nullptr, false);
+        const auto state = Json::parse(read_file(state_file), nullptr, false);
         EXPECT_TRUE(state.contains("main")) << state.dump();
-        stop_driver();
+        end_driver();
         app_.reset();
         ASSERT_TRUE(wait_until([] { return port_is_free(kAssetPort); }, 5s));
     }
@@ -123,27 +93,24 @@ TEST_F(Lifecycle, AnEndRequestStopsTheCoreKeepsTheWindowStateAndExitsWithZero) {
 // Killed outright (or crashed), the application cannot stop its core: the core goes with it, and
 // the next start's start page finds no core on the product's port and starts its own.
 TEST_F(Lifecycle, AKilledApplicationTakesItsCoreAlongAndTheNextStartFindsNoOrphan) {
-    if (!port_is_free(kCorePort)) GTEST_SKIP() << "port 49111 is in use";
-    const auto fixture = home_.root() / "fixture.json";
-    std::ofstream(fixture) << R"({"settings":{"star_citizen":{"plays":false}}})";
-    const std::vector<std::string> env = {"STANDIN_CORE_FIXTURE=" + fixture.string()};
-    start(env);
+    const auto env = core_env();
+    start({}, env);
     const pid_t first = running_core(kCorePort);
-    ASSERT_GT(first, 0) << read_file(home_.root() / "app.err");
+    ASSERT_GT(first, 0) << app_errors();
 
     app_->kill(SIGKILL);
-    ASSERT_TRUE(wait_until([&] { return !alive(first); }, 1s)) << "the core outlived the application";
+    ASSERT_TRUE(wait_until([&] { return !process_alive(first); }, 1s)) << "the core outlived the application";
     EXPECT_FALSE(ping(kCorePort));
-    stop_driver();
+    end_driver();
     ASSERT_TRUE(wait_until([] { return port_is_free(kAssetPort); }, 5s));
 
-    start(env);
+    start({}, env);
     const pid_t second = running_core(kCorePort);
-    ASSERT_GT(second, 0) << read_file(home_.root() / "app.err");
+    ASSERT_GT(second, 0) << app_errors();
     EXPECT_NE(second, first);
-    ASSERT_TRUE(page_holds(*driver_, "return document.querySelector('[data-first-run]') !== null;", 30s));
+    EXPECT_TRUE(page_holds("return document.querySelector('[data-first-run]') !== null;", 30s));
     app_->kill(SIGKILL);
-    EXPECT_TRUE(wait_until([&] { return !alive(second); }, 1s));
+    EXPECT_TRUE(wait_until([&] { return !process_alive(second); }, 1s));
 }
 
 }  // namespace

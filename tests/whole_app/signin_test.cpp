@@ -12,13 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDriver = kWebDriverBin;
 constexpr const char* kNode = "/usr/bin/node";
 // The UI is built against the local fakes on these ports unless configured otherwise.
 constexpr std::uint16_t kAuthPort = 54321;
 constexpr std::uint16_t kApiPort = 54322;
-constexpr std::uint16_t kCorePort = 49111;
-const std::string kCore = "http://127.0.0.1:" + std::to_string(kCorePort);
 
 // Where a GET answers to go next; empty when it does not redirect.
 std::string redirect_of(const std::string& url) {
@@ -48,13 +45,13 @@ std::string redirect_of(const std::string& url) {
     return result == CURLE_OK ? location : "";
 }
 
-class SignIn : public ::testing::Test {
+class SignIn : public DrivenAppWithCoreTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (!fs::exists(kDriver)) GTEST_SKIP() << "no WebKitWebDriver";
+        DrivenAppWithCoreTest::SetUp();
+        if (IsSkipped()) return;
         if (!fs::exists(kNode)) GTEST_SKIP() << "no node for the sign-in fakes";
-        for (auto port : {std::uint16_t{5173}, kCorePort, kAuthPort, kApiPort})
+        for (auto port : {kAuthPort, kApiPort})
             if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
         fakes_.emplace(
             std::vector<std::string>{kNode, std::string(CORVANE_FAKES_DIR) + "/start.mjs", "--port-auth",
@@ -63,72 +60,23 @@ class SignIn : public ::testing::Test {
         ASSERT_TRUE(wait_until(
             [&] { return read_file(home_.root() / "fakes.out").find("web API:") != std::string::npos; }, 15s))
             << read_file(home_.root() / "fakes.err");
-        install_browser();
-    }
-
-    // The desktop's browser for this home: it only notes the addresses it is asked to open.
-    void install_browser() {
-        const auto script = home_.root() / "browser.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_file().string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        fs::create_directories(home_.root() / "data/applications");
-        std::ofstream(home_.root() / "data/applications/test-browser.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << script.string()
-            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
-        std::ofstream(home_.root() / "config/mimeapps.list")
-            << "[Default Applications]\nx-scheme-handler/http=test-browser.desktop;\n"
-               "x-scheme-handler/https=test-browser.desktop;\n";
-    }
-
-    fs::path opened_file() const { return home_.root() / "opened.txt"; }
-
-    void start(const std::vector<std::string>& core_env) {
-        ASSERT_TRUE(start_driven_app(home_, {}, core_env, app_, driver_process_, driver_))
-            << read_file(home_.root() / "app.err");
-    }
-
-    bool page_holds(const std::string& script, std::chrono::milliseconds timeout) {
-        return apptest::page_holds(*driver_, script, timeout);
-    }
-
-    std::string page_text(const std::string& script) {
-        auto value = driver_->run(script);
-        return value ? value->dump() : "(no answer)";
-    }
-
-    bool journal_has(const std::string& op) {
-        auto answer = http_request("GET", kCore + "/__standin/journal");
-        if (!answer || answer->status != 200) return false;
-        for (const auto& entry : nlohmann::json::parse(answer->body, nullptr, false)) {
-            if (entry.is_object() && entry.value("op", "") == op && entry.value("ws_in", false)) return true;
-        }
-        return false;
+        opened_file_ = install_recording_browser(home_);
     }
 
     void TearDown() override {
-        if (driver_process_) driver_process_->kill(SIGTERM);
         if (fakes_) fakes_->kill(SIGTERM);
-        if (!app_) return;
-        app_->kill(SIGKILL);
-        // A core left behind by a failed run must not hold the port for the next test.
-        http_request("POST", kCore + "/shutdown");
-        wait_until([] { return port_is_free(kCorePort); }, 10s);
+        DrivenAppWithCoreTest::TearDown();
     }
 
-    TempHome home_;
     std::optional<Child> fakes_;
-    std::optional<Child> app_;
-    std::optional<Child> driver_process_;
-    std::optional<WebDriver> driver_;
+    fs::path opened_file_;
 };
 
 TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWindow) {
-    const auto fixture = home_.root() / "fixture.json";
-    std::ofstream(fixture) << R"({"settings":{"star_citizen":{"plays":false}}})";
-    start({"STANDIN_CORE_TEST_CONTROL=1", "STANDIN_CORE_FIXTURE=" + fixture.string()});
+    start({}, core_env());
 
     ASSERT_TRUE(page_holds("return document.querySelector('[data-first-run]') !== null;", 40s))
-        << read_file(home_.root() / "app.err");
+        << app_errors();
     driver_->run(R"(Array.from(document.querySelectorAll('[data-first-run] button'))
         .find(b => b.textContent.trim() === 'Continue').click();)");
     ASSERT_TRUE(page_holds("return document.querySelector('[data-screen=\"login\"]') !== null;", 20s))
@@ -136,9 +84,9 @@ TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWi
 
     // The provider button hands the service's address to the desktop's browser, which would sign in there.
     driver_->run("document.querySelector('[data-provider=\"google\"]').click();");
-    ASSERT_TRUE(wait_until([&] { return fs::exists(opened_file()); }, 15s))
+    ASSERT_TRUE(wait_until([&] { return fs::exists(opened_file_); }, 15s))
         << page_text("return document.querySelector('[data-login-message]')?.textContent ?? null;");
-    auto authorize = read_file(opened_file());
+    auto authorize = read_file(opened_file_);
     authorize.erase(authorize.find_last_not_of('\n') + 1);
     ASSERT_TRUE(
         authorize.starts_with("http://127.0.0.1:" + std::to_string(kAuthPort) + "/auth/v1/authorize?"))
@@ -158,8 +106,8 @@ TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWi
         << page_text("return document.body.innerText;");
     EXPECT_TRUE(page_holds(
         "return JSON.parse(localStorage.getItem('corvane.device_token') ?? 'null')?.token?.length > 0;", 5s));
-    EXPECT_TRUE(
-        wait_until([&] { return journal_has("save_secret") && journal_has("client_logged_in"); }, 10s));
+    EXPECT_TRUE(wait_until(
+        [&] { return journal_has("save_secret", true) && journal_has("client_logged_in", true); }, 10s));
     // The code and the tokens stay out of what the application writes.
     const auto code = callback.substr(callback.find("code=") + 5);
     EXPECT_EQ(read_file(home_.root() / "app.err").find(code), std::string::npos);
@@ -167,7 +115,7 @@ TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWi
 
     // Closing the window stops its core, so the next test finds the port free.
     ASSERT_TRUE(driver_->close_window());
-    EXPECT_EQ(app_->wait(40s), 0) << read_file(home_.root() / "app.err");
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class DeepLink final : public Plugin {
   public:
     std::string_view name() const override { return "deep-link"; }
     std::expected<void, std::string> setup(const AppHandle& app) override;
+    PermissionSets permission_sets() const override { return {{"default", {"get_current"}}}; }
     bool on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) override;
 
     const std::vector<std::string>& schemes() const { return schemes_; }

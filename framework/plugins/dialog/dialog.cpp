@@ -41,16 +41,8 @@ Json open_dialog_answer(const std::optional<std::vector<std::string>>& chosen, b
     return Json(chosen->front());
 }
 
-std::string Dialog::page_script() const {
-    return R"JS((function () {
-  window.alert = function (message) {
-    window.__CORVANE_BRIDGE__.invoke('plugin:dialog|message', { message: String(message) }).catch(function () {});
-  };
-  window.confirm = function (message) {
-    return window.__CORVANE_BRIDGE__.invoke('plugin:dialog|confirm', { message: String(message) });
-  };
-})();
-)JS";
+PermissionSets Dialog::permission_sets() const {
+    return {{"allow-open", {"open"}}};
 }
 
 bool Dialog::on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) {
@@ -58,8 +50,8 @@ bool Dialog::on_command(const AppHandle& app, std::string_view command, const In
     const Json args =
         std::holds_alternative<Json>(invocation.body()) ? std::get<Json>(invocation.body()) : Json();
     const auto options = parse_open_options(args);
-    Window* main = app.window("main");
-    platform::show_open_dialog(main ? main->native_window() : nullptr, options,
+    Window* parent = app.window(invocation.window());
+    platform::show_open_dialog(parent ? parent->native_window() : nullptr, options,
                                [invocation, multiple = options.multiple](auto chosen) {
                                    invocation.resolve(open_dialog_answer(chosen, multiple));
                                });

@@ -15,11 +15,12 @@ platform::OpenDialogOptions parse_open_options(const Json& args);
 // The answer: null when cancelled, an array with "multiple", else the one path.
 Json open_dialog_answer(const std::optional<std::vector<std::string>>& chosen, bool multiple);
 
-// Native file and folder pickers; its page script routes alert and confirm to its commands.
+// Native file and folder pickers, shown over the window that asked. The page's alert and confirm stay
+// the web view's own dialogs.
 class Dialog final : public Plugin {
   public:
     std::string_view name() const override { return "dialog"; }
-    std::string page_script() const override;
+    PermissionSets permission_sets() const override;
     bool on_command(const AppHandle& app, std::string_view command, const Invocation& invocation) override;
 };
 

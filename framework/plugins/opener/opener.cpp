@@ -1,39 +1,37 @@
 #include "framework/plugins/opener/opener.hpp"
 
-#include <array>
-
 #include "framework/core/args.hpp"
 #include "platform/uri_launcher.hpp"
 
 namespace corvane::fw::plugins {
 
-bool opener_scope_allows(std::string_view url) {
-    constexpr std::array<std::string_view, 4> prefixes = {"mailto:", "tel:", "http://", "https://"};
-    for (auto prefix : prefixes)
-        if (url.starts_with(prefix)) return true;
-    return false;
+Opener::Opener(OpenerOptions options) : options_(std::move(options)) {
+    if (!options_.launcher) options_.launcher = platform::launch_default_for_uri;
+    if (!options_.allows) options_.allows = [](std::string_view) { return false; };
 }
 
-Opener::Opener(bool open_links_on_click, UrlLauncher launcher)
-    : open_links_on_click_(open_links_on_click),
-      launcher_(launcher ? std::move(launcher) : UrlLauncher(platform::launch_default_for_uri)) {}
+PermissionSets Opener::permission_sets() const {
+    return {{"default", {"open_url", "reveal_item_in_dir"}}, {"allow-open-url", {"open_url"}}};
+}
 
 std::string Opener::page_script() const {
-    if (!open_links_on_click_) return {};
-    return R"JS((function () {
+    if (!options_.open_links_on_click) return {};
+    std::string script = R"JS((function () {
+  const prefixes = @PREFIXES@;
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const anchor = event.target && event.target.closest ? event.target.closest('a') : null;
     if (!anchor || !anchor.href) return;
     if (!(anchor.target === '_blank' || event.ctrlKey || event.shiftKey)) return;
-    let url;
-    try { url = new URL(anchor.href); } catch (error) { return; }
-    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
+    const url = String(anchor.href);
+    if (!prefixes.some(function (prefix) { return url.startsWith(prefix); })) return;
     event.preventDefault();
-    window.__CORVANE_BRIDGE__.invoke('plugin:opener|open_url', { url: url.toString() }).catch(function () {});
+    window.__CORVANE_BRIDGE__.invoke('plugin:opener|open_url', { url: url }).catch(function () {});
   });
 })();
 )JS";
+    script.replace(script.find("@PREFIXES@"), 10, Json(options_.link_prefixes).dump());
+    return script;
 }
 
 bool Opener::on_command(const AppHandle&, std::string_view command, const Invocation& invocation) {
@@ -43,19 +41,19 @@ bool Opener::on_command(const AppHandle&, std::string_view command, const Invoca
         invocation.reject(url.error());
         return true;
     }
-    if (!opener_scope_allows(*url)) {
+    if (!options_.allows(*url)) {
         invocation.reject("Not allowed to open this address");
         return true;
     }
-    if (auto opened = launcher_(*url); !opened)
+    if (auto opened = options_.launcher(*url); !opened)
         invocation.reject(opened.error());
     else
         invocation.resolve(nullptr);
     return true;
 }
 
-std::unique_ptr<Plugin> opener(bool open_links_on_click, UrlLauncher launcher) {
-    return std::make_unique<Opener>(open_links_on_click, std::move(launcher));
+std::unique_ptr<Plugin> opener(OpenerOptions options) {
+    return std::make_unique<Opener>(std::move(options));
 }
 
 }  // namespace corvane::fw::plugins

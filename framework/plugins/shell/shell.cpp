@@ -2,30 +2,11 @@
 
 namespace corvane::fw::plugins {
 
-std::string Shell::page_script() const {
-    return R"JS((function () {
-  function watch() {
-    if (!document.body) return;
-    document.body.addEventListener('click', function (event) {
-      let target = event.target;
-      while (target != null) {
-        if (target.matches && target.matches('a')) {
-          const href = target.href;
-          if (href && ['http://', 'https://', 'mailto:', 'tel:'].some(function (p) { return href.startsWith(p); }) &&
-              target.target === '_blank') {
-            window.__CORVANE_BRIDGE__.invoke('plugin:shell|open', { path: href }).catch(function () {});
-            event.preventDefault();
-          }
-          break;
-        }
-        target = target.parentElement;
-      }
-    });
-  }
-  if (document.readyState === 'complete' || document.readyState === 'interactive') watch();
-  else window.addEventListener('DOMContentLoaded', watch, true);
-})();
-)JS";
+PermissionSets Shell::permission_sets() const {
+    return {{"default", {"open"}},
+            {"allow-open", {"open"}},
+            {"allow-spawn", {"spawn"}},
+            {"allow-execute", {"execute"}}};
 }
 
 bool Shell::on_command(const AppHandle&, std::string_view command, const Invocation& invocation) {

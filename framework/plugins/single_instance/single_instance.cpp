@@ -9,7 +9,7 @@
 namespace corvane::fw::plugins {
 
 std::expected<void, std::string> SingleInstance::setup(const AppHandle& app) {
-    auto folder = platform::private_runtime_folder(app.context().identifier);
+    auto folder = platform::instance_place(app.context().identifier);
     if (!folder) {
         std::fprintf(stderr, "Single instance unavailable: %s\n", folder.error().c_str());
         return {};

@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-using fw::Json;
-
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
 std::string message(const Json& fields) {
@@ -18,7 +16,7 @@ std::string message(const Json& fields) {
 }
 
 TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswered) {
-    const auto capability = test::packaged_context().capability;
+    const auto capability = test::test_context().capability;
     const Json call = {{"token", kToken}, {"id", 7}, {"cmd", "get_permissions"}, {"args", {{"a", 1}}}};
     struct Case {
         std::string name, page, window, text;
@@ -52,7 +50,7 @@ TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswere
 }
 
 TEST(PageMessage, CarriesAByteBody) {
-    const auto capability = test::packaged_context().capability;
+    const auto capability = test::test_context().capability;
     auto call =
         fw::accept_page_message(message({{"token", kToken}, {"id", 1}, {"cmd", "x"}, {"bytes", "AQID"}}),
                                 "http://localhost:5173/", "main", kToken, capability);
@@ -100,7 +98,10 @@ class Dispatch : public ::testing::Test {
             handled_ = true;
             return true;
         });
-        app_.emplace(std::move(*builder.build(test::packaged_context())));
+        auto app =
+            builder.build(test::test_context({"core:default", "shell:allow-spawn", "shell:allow-open"}));
+        ASSERT_TRUE(app) << app.error();
+        app_.emplace(std::move(*app));
     }
     std::pair<bool, Json> call(const std::string& command, Json args = Json::object()) {
         test::Answers answers;
@@ -117,22 +118,32 @@ TEST_F(Dispatch, AnswersEveryCallExactlyOnce) {
     EXPECT_EQ(call("twice"), std::make_pair(true, Json("first")));
     EXPECT_TRUE(handled_);
     EXPECT_EQ(call("nope"), std::make_pair(false, Json("Command nope not found")));
-    EXPECT_EQ(call("plugin:app|version"), std::make_pair(true, Json("3.2.15")));
+    EXPECT_EQ(call("plugin:app|version"), std::make_pair(true, Json("0.0.1-test")));
+    EXPECT_EQ(call("plugin:app|identifier"), std::make_pair(true, Json("test.corvane.probe")));
 }
 
-TEST_F(Dispatch, RefusesPluginCommandsTheCapabilityDoesNotGrantAndEveryShellStart) {
-    for (const std::string command :
-         {"plugin:updater|check", "plugin:window-state|save_window_state", "plugin:dialog|message"}) {
+TEST_F(Dispatch, GrantsOnlyThePluginCommandsOfTheCapabilitysSetsAndStartsNothing) {
+    for (const std::string command : {"plugin:shell|execute", "plugin:updater|check",
+                                      "plugin:window-state|save_window_state", "plugin:dialog|confirm"}) {
         auto [ok, value] = call(command);
         EXPECT_FALSE(ok) << command;
-        EXPECT_EQ(value, Json("Command " + command + " not allowed by the capability main-capabilities"));
+        EXPECT_EQ(value, Json("Command " + command + " not allowed by the capability test-capability"));
     }
+    // Granted by "shell:allow-spawn", but no command of the shell starts a program.
     EXPECT_EQ(call("plugin:shell|spawn", {{"program", "binaries/CorvaneIxCore"}}),
               std::make_pair(false, Json("Command plugin:shell|spawn not found")));
-    EXPECT_EQ(call("plugin:shell|execute"),
-              std::make_pair(false, Json("Command plugin:shell|execute not found")));
     auto [ok, value] = call("plugin:shell|open", {{"path", "https://example.invalid"}});
     EXPECT_FALSE(ok);
+}
+
+TEST(Capability, APermissionNoPluginDeclaresFailsTheBuild) {
+    for (const std::string permission : {"dialog:allow-open", "shell:allow-everything", "core:all"}) {
+        fw::Builder builder;
+        builder.plugin(fw::plugins::shell());
+        auto app = builder.build(test::test_context({"core:default", permission}));
+        ASSERT_FALSE(app) << permission;
+        EXPECT_EQ(app.error(), "unknown permission: " + permission);
+    }
 }
 
 }  // namespace

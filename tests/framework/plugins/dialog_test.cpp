@@ -5,8 +5,6 @@
 namespace corvane {
 namespace {
 
-using fw::Json;
-
 TEST(DialogOpen, ReadsThePagesOptionsAndAnswersInItsShape) {
     const auto options =
         fw::plugins::parse_open_options(Json::parse(R"({"options":{"directory":true,"multiple":true,

@@ -137,7 +137,7 @@ std::optional<long> first_number(EventChannel& events) {
 
 TEST(Kill, EndsTheProcessGroupAndReportsTheSignal) {
     ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
-    auto spawned = start({"--port", std::to_string(test::free_loopback_port())});
+    auto spawned = start({"--port", std::to_string(test::free_port())});
     const auto grandchild = first_number(spawned.events);
     ASSERT_TRUE(grandchild);
     ASSERT_TRUE(test::process_alive(*grandchild));
