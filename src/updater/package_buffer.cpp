@@ -1,37 +1,14 @@
 #include "src/updater/package_buffer.hpp"
 
-#include <openssl/evp.h>
+#ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
 
 namespace corvane::updater {
-namespace {
-
-// The whole pages inside the buffer's claimed memory.
-std::pair<std::uintptr_t, std::uintptr_t> whole_pages(const std::string& bytes) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    return {(start + page - 1) & ~(page - 1), (start + bytes.capacity()) & ~(page - 1)};
-}
-
-}  // namespace
-
-std::optional<PackageDigest> package_digest(std::string_view bytes) {
-    PackageDigest digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_blake2b512(), nullptr) != 1 ||
-        length != digest.size())
-        return std::nullopt;
-    return digest;
-}
-
-void PackageBuffer::HashFree::operator()(evp_md_ctx_st* context) const {
-    EVP_MD_CTX_free(context);
-}
-
 PackageBuffer::~PackageBuffer() {
     stop_helpers(false);
 }
@@ -41,7 +18,9 @@ void PackageBuffer::expect(std::uint64_t total) {
     bytes_.reserve(total);
 #ifdef MADV_POPULATE_WRITE
     prefault_ = std::thread([this] {
-        const auto [begin, end] = whole_pages(bytes_);
+        auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        auto begin = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + page - 1) & ~(page - 1);
+        auto end = (reinterpret_cast<std::uintptr_t>(bytes_.data()) + bytes_.capacity()) & ~(page - 1);
         // Faults pages in without touching their content, so it may run beside the writer; in steps, so
         // the writer's own faults are never queued behind one long call.
         constexpr std::uintptr_t step = 4u << 20;
@@ -51,10 +30,8 @@ void PackageBuffer::expect(std::uint64_t total) {
     });
 #endif
     if (!want_digest_) return;
-    // The signature's BLAKE2b-512 from the library that computes it fastest here (twice as fast as the
-    // signature library's): the hasher is what bounds the download when the network is quick.
-    hash_.reset(EVP_MD_CTX_new());
-    if (!hash_ || EVP_DigestInit_ex(hash_.get(), EVP_blake2b512(), nullptr) != 1) {
+    hash_ = std::make_unique<Blake2b512>();
+    if (!hash_->ready()) {
         hash_.reset();
         return;
     }
@@ -67,7 +44,8 @@ void PackageBuffer::expect(std::uint64_t total) {
                 published_.wait(seen, std::memory_order_acquire);
                 continue;
             }
-            if (EVP_DigestUpdate(hash_.get(), bytes_.data() + hashed_, available - hashed_) != 1) return;
+            hash_->update(reinterpret_cast<const unsigned char*>(bytes_.data()) + hashed_,
+                          available - hashed_);
             hashed_ = available;
         }
     });
@@ -90,11 +68,7 @@ void PackageBuffer::stop_helpers(bool complete) {
         published_.notify_one();
         hasher_.join();
         // A digest only counts when it covers the whole package.
-        PackageDigest d{};
-        unsigned int length = 0;
-        if (complete && hashed_ == bytes_.size() && EVP_DigestFinal_ex(hash_.get(), d.data(), &length) == 1 &&
-            length == d.size())
-            digest_ = d;
+        if (complete && hashed_ == bytes_.size()) digest_ = hash_->finish();
     }
 }
 

@@ -9,14 +9,9 @@
 #include <string_view>
 #include <thread>
 
-struct evp_md_ctx_st;
+#include "src/updater/crypto.hpp"
 
 namespace corvane::updater {
-
-using PackageDigest = std::array<unsigned char, 64>;  // BLAKE2b-512
-
-// The digest of the whole of bytes in one go; nothing when the hash library fails.
-std::optional<PackageDigest> package_digest(std::string_view bytes);
 
 // The package as it arrives. With a known size the memory is claimed up front and faulted in, and the
 // digest of a prehashed signature is computed, both on helper threads, so the receiving thread only copies.
@@ -45,10 +40,7 @@ class PackageBuffer {
     std::thread prefault_;
     std::thread hasher_;
     std::size_t hashed_ = 0;  // owned by the hasher until it is joined
-    struct HashFree {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-    std::unique_ptr<evp_md_ctx_st, HashFree> hash_;
+    std::unique_ptr<Blake2b512> hash_;
     std::optional<PackageDigest> digest_;
 };
 
