@@ -31,7 +31,8 @@ bool ed25519_verify(const unsigned char signature[64], const unsigned char* mess
 
 Blake2b512::Blake2b512() {
     auto state = std::make_unique<State>();
-    if (state->hash && EVP_DigestInit_ex(state->hash, EVP_blake2b512(), nullptr) == 1) state_ = std::move(state);
+    if (state->hash && EVP_DigestInit_ex(state->hash, EVP_blake2b512(), nullptr) == 1)
+        state_ = std::move(state);
 }
 Blake2b512::~Blake2b512() = default;
 
