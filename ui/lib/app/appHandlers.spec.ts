@@ -40,6 +40,8 @@ const texts: AppTexts = {
 };
 
 const SkillDialog = { name: 'SkillDialog' };
+// Each test's handlers are undone after it, as the app layout undoes them when it is destroyed.
+const registered: (() => void)[] = [];
 
 function setup(overrides: Partial<AppHandlerDeps> = {}) {
 	const service = new WebSocketService({
@@ -70,6 +72,7 @@ function setup(overrides: Partial<AppHandlerDeps> = {}) {
 		...overrides
 	};
 	const unregister = registerAppHandlers(service, deps);
+	registered.push(unregister);
 	service.connect();
 	const socket = FakeSocket.latest();
 	socket.open();
@@ -98,7 +101,10 @@ beforeEach(() => {
 	corvaneTokenUsage.set({});
 	audio.set({ isPlaying: false, isRecording: false, playingCorvane: '', recordingCorvane: '', isMuted: true });
 });
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+	for (const unregister of registered.splice(0)) unregister();
+	vi.useRealTimers();
+});
 
 describe('"toast" messages', () => {
 	it.each([
@@ -406,13 +412,30 @@ describe('connection status', () => {
 		expect(entry).toMatchObject({ type: 'component', component: 'modalConnectionLost' });
 		expect(service.reconnectAttempt).toBe(1);
 
-		// Closing the dialog without "true" brings it back; "true" lets it go.
+		// Closed by hand (no answer) or answered false while the socket is still down, it comes back; "true"
+		// lets it go.
+		modalStore.close();
+		expect(get(modalStore)).toMatchObject([{ component: 'modalConnectionLost' }]);
 		modalStore.close();
 		entry.response!(false);
 		expect(get(modalStore)).toHaveLength(1);
-		modalStore.close();
 		entry.response!(true);
+		modalStore.close();
 		expect(get(modalStore)).toEqual([]);
+	});
+
+	it('lets the lost dialog be closed once the socket is back', () => {
+		const { socket } = setup();
+		socket.closed();
+		vi.advanceTimersByTime(1200);
+		expect(get(modalStore)).toHaveLength(1);
+		FakeSocket.latest().open();
+		modalStore.close();
+		expect(get(modalStore)).toEqual([]);
+		// A later loss opens exactly one dialog again.
+		FakeSocket.latest().closed();
+		vi.advanceTimersByTime(1200);
+		expect(get(modalStore)).toHaveLength(1);
 	});
 
 	it('after unregistering handles nothing and opens no dialog', () => {

@@ -98,7 +98,7 @@ export interface AppHandlerDeps {
 	/** Defaults to the shared stores. */
 	stores?: Partial<AppStores>;
 	toast?: Pick<ToastStore, 'trigger'>;
-	modal?: Pick<ModalStore, 'trigger' | 'closeComponent'>;
+	modal?: Pick<ModalStore, 'trigger' | 'closeComponent' | 'subscribe'>;
 }
 
 export interface AppSocket extends ConnectionStatusSource {
@@ -365,20 +365,35 @@ export function registerAppHandlers(ws: AppSocket, deps: AppHandlerDeps): () => 
 
 	deps.core.getScGamelogStatus().then(examineGamelog, () => {});
 
-	const connectionLost: ModalEntry = {
+	// The dialog cannot be closed for good: leaving the queue without its "true" (closed by hand, which answers
+	// nothing) while the socket is still down, it is queued again. Its "true" (the core is ready) or the socket
+	// coming back let it go.
+	let lost = false;
+	// A fresh entry each time, so the dialog host shows it afresh.
+	const connectionLost = (): ModalEntry => ({
 		type: 'component',
 		component: 'modalConnectionLost',
 		response: (answer: unknown) => {
-			if (answer !== true) modal.trigger(connectionLost);
+			if (answer === true) lost = false;
 		}
-	};
+	});
+	let queued = false;
+	const stopWatchingQueue = modal.subscribe((entries) => {
+		const now = entries.some((entry) => entry.component === 'modalConnectionLost');
+		const closedWhileLost = queued && !now && lost;
+		queued = now;
+		if (closedWhileLost) modal.trigger(connectionLost());
+	});
 	const stopWatching = watchConnectionLoss(
 		ws,
 		() => {
+			lost = false;
 			modal.closeComponent('modalConnectionLost');
-			modal.trigger(connectionLost);
+			lost = true;
+			modal.trigger(connectionLost());
 		},
 		() => {
+			lost = false;
 			coreCrashed.set(false);
 			announceClient(ws, deps.session);
 		}
@@ -386,6 +401,7 @@ export function registerAppHandlers(ws: AppSocket, deps: AppHandlerDeps): () => 
 
 	return () => {
 		stopWatching();
+		stopWatchingQueue();
 		for (const [command, handler] of registered) ws.removeCommandHandler(command, handler);
 	};
 }
