@@ -2,8 +2,16 @@
 
 namespace corvane::platform {
 
+// Measured one by one (bench/startup/run.mjs --sweep, bare window on the configuration page, under Xvfb):
+// WebKit's defaults 364 MiB; acceleration "never" 238 MiB; page cache off 361 MiB; cache model "document
+// viewer" 376 MiB (noise); a 256 MiB memory limit 346 MiB. Acceleration is most of the lever: without a GPU
+// its compositor runs on a software GL of its own. One local page needs neither a back/forward page cache
+// nor a browser's resource caches; a memory limit is left to the engine, so a larger page never thrashes.
 WebTuning app_web_tuning() {
-    return {};
+    return {.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER,
+            .acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
+            .page_cache = false,
+            .memory_limit_mib = 0};
 }
 
 WebKitWebContext* new_tuned_web_context(WebKitWebsiteDataManager* manager, const WebTuning& tuning) {
