@@ -15,7 +15,7 @@ const DEFAULTS = {
 	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
 };
 
-async function buildConfig() {
+export async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
 	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));

@@ -7,8 +7,8 @@ import DeleteAccountModal from './DeleteAccountModal.svelte';
 
 const fakes = vi.hoisted(() => ({
 	session: { access_token: 'tok' } as { access_token: string } | null,
-	signOutAndReset: null as unknown as ReturnType<typeof vi.fn>,
-	goto: null as unknown as ReturnType<typeof vi.fn>
+	signOutAndReset: null as unknown as ReturnType<typeof vi.fn<() => Promise<void>>>,
+	goto: null as unknown as ReturnType<typeof vi.fn<(path: string) => Promise<void>>>
 }));
 vi.mock('$lib/features/session', async (importOriginal) => ({
 	...(await importOriginal<object>()),
