@@ -115,11 +115,13 @@ describe('account page', { concurrency: false }, () => {
 			page.route('**/auth/v1/link?**', async (route) => {
 				const answer = await fetch(route.request().url(), { redirect: 'manual' });
 				done(answer.headers.get('location'));
-				await route.abort();
+				// A page of its own rather than an aborted load, whose error page could cut into the way back.
+				await route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Linking</title>' });
 			})
 		);
 		await page.getByRole('button', { name: 'Add GitHub' }).click();
 		const back = await linked;
+		await page.waitForURL('**/auth/v1/link?**');
 		assert.match(back, /^http:\/\/localhost:5173\/auth\/callback\?code=/);
 		await page.goto(back);
 		await page.waitForURL(`${APP}/`);
