@@ -5,7 +5,9 @@ const calls: string[] = [];
 let finishSignOut: () => void = () => {};
 
 vi.mock('$app/navigation', () => ({ goto: vi.fn(async (path: string) => void calls.push(`goto ${path}`)) }));
-vi.mock('$lib/platform/native', () => ({ openUrl: vi.fn(async (url: string) => void calls.push(`openUrl ${url}`)) }));
+vi.mock('$lib/platform/native', () => ({
+	useNative: () => ({ openUrl: vi.fn(async (url: string) => void calls.push(`openUrl ${url}`)) })
+}));
 vi.mock('$lib/platform/core', () => ({
 	CoreService: { openLogsDirectory: vi.fn(async () => void calls.push('openLogsDirectory')) }
 }));
