@@ -1,14 +1,11 @@
 #include "src/app/update_channel.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <expected>
 #include <iostream>
 #include <string_view>
 #include <system_error>
 
+#include "platform/atomic_file.hpp"
+#include "platform/read_file.hpp"
 #include "platform/text/utf8.hpp"
 #include "platform/text/white_space.hpp"
 #include "platform/user_dirs.hpp"
@@ -31,44 +28,6 @@ std::optional<std::string> channel_of(std::string_view content) {
     return std::nullopt;
 }
 
-// The file's bytes; nothing when it cannot be read (missing, a folder, no access).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
-}
-
-std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path,
-                                                      std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const std::error_code cause(errno, std::generic_category());
-            ::close(fd);
-            return std::unexpected(cause);
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    return {};
-}
-
 }  // namespace
 
 std::string resolve_update_channel(const std::optional<std::filesystem::path>& roaming, std::ostream& out,
@@ -76,16 +35,19 @@ std::string resolve_update_channel(const std::optional<std::filesystem::path>& r
     if (!roaming) return std::string(kDefault);
     const auto folder = *roaming / "CorvaneIX";
     const auto file = folder / "update-channel";
-    if (auto content = read_whole_file(file))
-        if (auto channel = channel_of(*content)) return *channel;
+    // A file that cannot be read (a folder in its place, no access) is rewritten like a damaged one.
+    if (auto content = platform::read_file(file); content && *content)
+        if (auto channel = channel_of(**content)) return *channel;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         err << "Failed to create config dir: " << error.message() << "\n" << std::flush;
         return std::string(kDefault);
     }
-    if (auto written = write_whole_file(file, kDefault); !written) {
-        err << "Failed to write update-channel: " << written.error().message() << "\n" << std::flush;
+    // Replaced whole rather than truncated in place, so a link put in the file's place is replaced
+    // too instead of having its target overwritten.
+    if (auto written = platform::write_file_atomically(file, kDefault); !written) {
+        err << "Failed to write update-channel: " << written.error() << "\n" << std::flush;
         return std::string(kDefault);
     }
     out << "Created update-channel file: " << file.string() << " (default: " << kDefault << ")\n"
