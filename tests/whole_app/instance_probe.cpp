@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     builder.setup([restart](const fw::AppHandle& app) -> std::expected<void, std::string> {
         app.listen("deep-link://new-url", [](const Json& payload) { say("event " + payload.dump()); });
         auto window = app.create_window(
-            {.label = "main", .title = "probe", .width = 300, .height = 200, .url = "about:blank"});
+            {.label = "main", .title = "probe", .width = 300, .height = 200, .html = "<p>probe</p>"});
         if (!window) return std::unexpected(window.error());
         decoy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_move(GTK_WINDOW(decoy), 400, 0);

@@ -43,14 +43,15 @@ TEST_F(DrivenApp, LoadsTheEmbeddedUiReachesTheBridgeAndExitsWhenClosed) {
         window.__CORVANE_BRIDGE__.invoke('plugin:app|version').then(done, e => done('failed: ' + e));)");
     EXPECT_EQ(version, Json("3.2.15"));
 
-    // Pages of another origin are refused in the main frame, whether they answer or not.
+    // Pages of another origin are refused in the main frame before a request leaves, whether they
+    // would answer or not.
     HelloServer other;
     for (const auto port : {other.port(), free_port()}) {
         driver_->run("location.href = 'http://127.0.0.1:" + std::to_string(port) + "/';");
         std::this_thread::sleep_for(1500ms);
         EXPECT_TRUE(url().starts_with("http://localhost:5173/")) << url();
     }
-    EXPECT_GE(other.served(), 1);
+    EXPECT_EQ(other.served(), 0);
 
     driver_->run("localStorage.setItem('corvane-ix.kept', 'across starts');");
 
