@@ -16,7 +16,7 @@ const config = {
 			hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' },
 			params: 'params'
 		},
-		alias: { $services: 'services' },
+
 		// A shell for every path the build visits; any other path is answered with the fallback index.html.
 		prerender: {
 			entries: [

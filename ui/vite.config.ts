@@ -37,7 +37,7 @@ export default defineConfig({
 	server: { port: 5173, strictPort: true },
 	test: {
 		environment: 'jsdom',
-		include: ['lib/**/*.spec.ts', 'services/**/*.spec.ts', 'routes/**/*.spec.ts', 'tests/unit/**/*.spec.ts'],
+		include: ['lib/**/*.spec.ts', 'routes/**/*.spec.ts', 'scripts/**/*.spec.ts', 'tests/unit/**/*.spec.ts'],
 		restoreMocks: true,
 		passWithNoTests: true,
 		setupFiles: ['tests/unit/setup.ts']

@@ -1,8 +1,8 @@
 import { redirect } from '@sveltejs/kit';
-import { MainService } from '$lib/core';
-import { apiBaseUrl } from '$lib/utils/publicConfig';
-import { rootLoad } from '$lib/start/rootLoad';
-import { setCoreBase } from '$lib/start/core';
+import { MainService } from '$lib/platform/core';
+import { publicSettings } from '$lib/platform/publicSettings';
+import { rootLoad } from '$lib/app/rootLoad';
+import { setCoreBase } from '$lib/features/start';
 import type { LayoutLoad } from './$types';
 
 export const ssr = false;
@@ -16,6 +16,6 @@ export const load: LayoutLoad = ({ route, fetch, url }) =>
 		setBase: setCoreBase,
 		ping: () => MainService.ping(),
 		fetch,
-		apiBase: apiBaseUrl(),
+		apiBase: publicSettings().apiBaseUrl,
 		redirectToStart: () => redirect(302, '/')
 	});

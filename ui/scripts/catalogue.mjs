@@ -26,7 +26,8 @@ function htmlProblems(text) {
 	const problems = [];
 	for (const [name, attrs] of tagsOf(text)) {
 		if (!allowedTags.has(name)) problems.push(`tag <${name}> is not allowed`);
-		if (/\son\w+\s*=/i.test(attrs) || /style\s*=/i.test(attrs)) problems.push(`<${name}> carries script or style attributes`);
+		if (/\son\w+\s*=/i.test(attrs) || /style\s*=/i.test(attrs))
+			problems.push(`<${name}> carries script or style attributes`);
 		if (name === 'a') {
 			if (!/\starget="_blank"/.test(attrs)) problems.push('a link without target="_blank"');
 			if (!/\srel="noopener noreferrer"/.test(attrs)) problems.push('a link without rel="noopener noreferrer"');
@@ -49,7 +50,12 @@ const tagSignature = (text) =>
  */
 export function checkLocale(locale, options = {}) {
 	const onDisk = !('texts' in options);
-	const { keys = loadKeys(), texts = loadLocale(locale), english = loadLocale('en'), fixed = loadFixedEnglish() } = options;
+	const {
+		keys = loadKeys(),
+		texts = loadLocale(locale),
+		english = loadLocale('en'),
+		fixed = loadFixedEnglish()
+	} = options;
 	if (!texts) return [`${locale}: ${relative(uiDir, localePath(locale))} does not exist`];
 	const problems = [];
 	const say = (key, what) => problems.push(`${locale}: ${key}: ${what}`);
@@ -82,7 +88,8 @@ export function checkLocale(locale, options = {}) {
 			if (key in texts && texts[key] !== text) say(key, `differs from the fixed text ${JSON.stringify(text)}`);
 		}
 	}
-	if (onDisk && readFileSync(localePath(locale), 'utf8') !== formatLocale(texts)) problems.push(`${locale}: file is not sorted one key per line (run scripts/format-messages.mjs)`);
+	if (onDisk && readFileSync(localePath(locale), 'utf8') !== formatLocale(texts))
+		problems.push(`${locale}: file is not sorted one key per line (run scripts/format-messages.mjs)`);
 	return problems;
 }
 
@@ -100,18 +107,29 @@ export const computedKeys = {
 	mouse_button_: ['left', 'middle', 'right', 'none'],
 	mouse_move_type_: ['absolute', 'relative', 'none'],
 	config_stt_provider_: ['parakeet', 'corvane_pro'],
-	config_tts_provider_: ['corvane_pro', 'edge_tts', 'elevenlabs', 'hume', 'inworld', 'openai', 'openai_compatible', 'pocket_tts', 'xvasynth'],
+	config_tts_provider_: [
+		'corvane_pro',
+		'edge_tts',
+		'elevenlabs',
+		'hume',
+		'inworld',
+		'openai',
+		'openai_compatible',
+		'pocket_tts',
+		'xvasynth'
+	],
 	config_corvane_pro_tts_provider_: ['azure', 'inworld']
 };
 
 const skipDirs = new Set(['node_modules', '.svelte-kit', 'build', 'generated', 'messages', 'scripts', 'test-results']);
 
-function* sourceFiles(dir) {
+/** The UI's source files under `dir`, specs only when asked for. */
+export function* sourceFiles(dir, { specs = false } = {}) {
 	for (const name of readdirSync(dir)) {
 		const path = join(dir, name);
 		if (statSync(path).isDirectory()) {
-			if (!skipDirs.has(name) && !name.startsWith('.')) yield* sourceFiles(path);
-		} else if (/\.(svelte|ts|js|mjs)$/.test(name) && !/\.spec\.ts$/.test(name)) yield path;
+			if (!skipDirs.has(name) && !name.startsWith('.')) yield* sourceFiles(path, { specs });
+		} else if (/\.(svelte|ts|js|mjs)$/.test(name) && (specs || !/\.spec\.ts$/.test(name))) yield path;
 	}
 }
 
@@ -125,7 +143,9 @@ export function usedKeys(root = uiDir) {
 		if (!src.includes('i18n')) continue;
 		for (const m of src.matchAll(/(?<![.\w$])(?:m|messages)\s*(?:\?\.|\.)\s*([a-z][a-z0-9_]*)\b/g)) note(m[1], file);
 		for (const m of src.matchAll(/(?<![.\w$])(?:m|messages)\s*\[\s*(['"`])([a-z][a-z0-9_]*)\1\s*\]/g)) note(m[2], file);
-		for (const m of src.matchAll(/(?<![.\w$])(?:m|messages)\s*\[\s*(?:(['"`])([a-z][a-z0-9_]*)\1\s*\+|`([a-z][a-z0-9_]*)\$\{)/g)) {
+		for (const m of src.matchAll(
+			/(?<![.\w$])(?:m|messages)\s*\[\s*(?:(['"`])([a-z][a-z0-9_]*)\1\s*\+|`([a-z][a-z0-9_]*)\$\{)/g
+		)) {
 			const prefix = m[2] ?? m[3];
 			for (const value of computedKeys[prefix] ?? [`<unknown computed family ${prefix}>`]) note(prefix + value, file);
 		}
@@ -145,7 +165,8 @@ export function catalogueProblems(only = locales) {
 	const keys = loadKeys();
 	const problems = only.flatMap((locale) => checkLocale(locale, { keys }));
 	if (only === locales) {
-		for (const [key, file] of usedKeys()) if (!(key in keys)) problems.push(`ui: ${file} uses ${key}, which is not in keys.json`);
+		for (const [key, file] of usedKeys())
+			if (!(key in keys)) problems.push(`ui: ${file} uses ${key}, which is not in keys.json`);
 	}
 	return problems;
 }

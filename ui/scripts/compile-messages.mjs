@@ -1,11 +1,11 @@
 #!/usr/bin/env node
-// Compiles ui/messages/*.json into one function per message under ui/lib/i18n/generated/.
+// Compiles ui/messages/*.json into one function per message under ui/lib/kit/i18n/generated/.
 import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { loadKeys, loadLocale, locales, uiDir } from './catalogue.mjs';
 
-export const outDir = join(uiDir, 'lib', 'i18n', 'generated');
+export const outDir = join(uiDir, 'lib', 'kit', 'i18n', 'generated');
 
 const jsString = (s) => JSON.stringify(s);
 
@@ -53,13 +53,20 @@ export function compile({ quiet = false } = {}) {
 			dts.push(`export declare const ${key}: (params?: Record<string, never>, options?: MessageOptions) => string;`);
 		} else {
 			const cases = locales.map((l) => `case "${l}": return ${template(textOf(l, key), html)};`).join(' ');
-			js.push(`export const ${key} = /* @__NO_SIDE_EFFECTS__ */ (p = {}, o) => { switch (loc(o)) { ${cases} default: return ${jsString(key)}; } };`);
+			js.push(
+				`export const ${key} = /* @__NO_SIDE_EFFECTS__ */ (p = {}, o) => { switch (loc(o)) { ${cases} default: return ${jsString(key)}; } };`
+			);
 			const shape = params.map((n) => `${n}: unknown`).join('; ');
 			dts.push(`export declare const ${key}: (params?: { ${shape} }, options?: MessageOptions) => string;`);
 		}
 	}
 	js.push('', `export const messages = Object.freeze({ ${names.join(', ')} });`, 'export const m = messages;', '');
-	dts.push('', `export declare const messages: Readonly<{ ${names.map((k) => `${k}: typeof ${k}`).join('; ')} }>;`, 'export declare const m: typeof messages;', '');
+	dts.push(
+		'',
+		`export declare const messages: Readonly<{ ${names.map((k) => `${k}: typeof ${k}`).join('; ')} }>;`,
+		'export declare const m: typeof messages;',
+		''
+	);
 	mkdirSync(outDir, { recursive: true });
 	const write = (name, content) => {
 		const path = join(outDir, name);
@@ -68,7 +75,10 @@ export function compile({ quiet = false } = {}) {
 	};
 	write('messages.js', js.join('\n'));
 	write('messages.d.ts', dts.join('\n'));
-	if (!quiet && fallbacks.length) console.warn(`messages: ${fallbacks.length} texts missing, compiled with the English text (run scripts/check-messages.mjs)`);
+	if (!quiet && fallbacks.length)
+		console.warn(
+			`messages: ${fallbacks.length} texts missing, compiled with the English text (run scripts/check-messages.mjs)`
+		);
 	return { fallbacks };
 }
 

@@ -5,14 +5,24 @@
 // Entries of the JSON file that no table names are kept, so texts edited in the JSON stay.
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { formatLocale, loadFixedEnglish, loadKeys, loadLocale, localePath, locales, messagesDir } from './catalogue.mjs';
+import {
+	formatLocale,
+	loadFixedEnglish,
+	loadKeys,
+	loadLocale,
+	localePath,
+	locales,
+	messagesDir
+} from './catalogue.mjs';
 
 export function readTables(locale) {
 	const dir = join(messagesDir, 'tables', locale);
 	const texts = {};
 	const errors = [];
 	if (!existsSync(dir)) return { texts, errors };
-	for (const name of readdirSync(dir).filter((n) => n.endsWith('.txt')).sort()) {
+	for (const name of readdirSync(dir)
+		.filter((n) => n.endsWith('.txt'))
+		.sort()) {
 		let prefix = '';
 		readFileSync(join(dir, name), 'utf8')
 			.split('\n')

@@ -1,8 +1,7 @@
 #include "framework/plugins/single_instance/single_instance.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -18,7 +17,7 @@ constexpr auto kEndingWait = std::chrono::seconds(40);
 
 [[noreturn]] void end_this_start() {
     std::fflush(nullptr);
-    ::_exit(0);
+    std::_Exit(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-import { ConfigService, CoreService, SecretsService, SettingsService, SystemService } from '$lib/core';
-import { appLoad } from '$lib/start/appLoad';
-import { cloudBaseUrl, initErrorReporting, sendUsageEvent, startUsageEvents } from '$lib/start/session';
+import { ConfigService, CoreService, SecretsService, SettingsService, SystemService } from '$lib/platform/core';
+import { appLoad } from '$lib/app/appLoad';
+import { cloudBaseUrl } from '$lib/features/session';
+import { initErrorReporting, sendUsageEvent, startUsageEvents } from '$lib/app/seams';
 import type { LayoutLoad } from './$types';
 
 export const load: LayoutLoad = ({ parent }) =>

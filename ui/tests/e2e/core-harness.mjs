@@ -89,7 +89,17 @@ export async function startFreeStandin({ allowOrigin }) {
 	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
 	const child = spawn(
 		CORE_BINARY,
-		['--sidecar', '--host', '127.0.0.1', '--port', '0', '--test-control', `--allow-origins=${allowOrigin}`, '--timeline=ready', `--fixture=${fixture}`],
+		[
+			'--sidecar',
+			'--host',
+			'127.0.0.1',
+			'--port',
+			'0',
+			'--test-control',
+			`--allow-origins=${allowOrigin}`,
+			'--timeline=ready',
+			`--fixture=${fixture}`
+		],
 		{ stdio: ['ignore', 'pipe', 'pipe'] }
 	);
 	let output = '';
@@ -129,7 +139,9 @@ export async function forwardCoreSocket(context, core, origin) {
 		const remote = new WebSocket(target, { headers: { Origin: origin } });
 		const queued = [];
 		remote.addEventListener('open', () => queued.splice(0).forEach((m) => remote.send(m)));
-		remote.addEventListener('message', (event) => socket.send(typeof event.data === 'string' ? event.data : Buffer.from(event.data)));
+		remote.addEventListener('message', (event) =>
+			socket.send(typeof event.data === 'string' ? event.data : Buffer.from(event.data))
+		);
 		remote.addEventListener('close', () => socket.close());
 		socket.onMessage((message) => (remote.readyState === WebSocket.OPEN ? remote.send(message) : queued.push(message)));
 		socket.onClose(() => remote.close());
@@ -152,8 +164,13 @@ export function crashOutput(code, lines = 35) {
 		child.stdout.on('data', (chunk) => (text += chunk));
 		child.stderr.on('data', (chunk) => (text += chunk));
 		child.on('exit', (exit) => {
-			// eslint-disable-next-line no-control-regex
-			const lines = text.split('\n').map((line) => line.replace(/\r$/, '').replace(/\x1b\[[0-9;]*m/g, '').trimEnd());
+			const lines = text.split('\n').map((line) =>
+				line
+					.replace(/\r$/, '')
+					// eslint-disable-next-line no-control-regex
+					.replace(/\x1b\[[0-9;]*m/g, '')
+					.trimEnd()
+			);
 			done({ code: exit, output: lines.filter((line) => line !== '').slice(-30) });
 		});
 	});
@@ -167,7 +184,10 @@ export function serveBuild(host) {
 	const server = createServer(async (req, res) => {
 		const file = await lookup(root, req.url ?? '/');
 		if (!file) return res.writeHead(404).end();
-		res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+		res.writeHead(200, {
+			'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+			'Cache-Control': 'no-store'
+		});
 		res.end(readFileSync(file));
 	});
 	return new Promise((ok) =>

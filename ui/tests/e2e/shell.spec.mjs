@@ -43,7 +43,8 @@ describe('shell and route table', () => {
 		]) {
 			const { page, close } = await open(path);
 			// Without a code the callback page moves on to the start page at once; either shows it rendered.
-			const shown = name === 'auth-callback' ? '[data-page="auth-callback"], [data-page="start"]' : `[data-page="${name}"]`;
+			const shown =
+				name === 'auth-callback' ? '[data-page="auth-callback"], [data-page="start"]' : `[data-page="${name}"]`;
 			await page.locator(shown).first().waitFor();
 			assert.equal(await page.locator('[data-layout="app"]').count(), 0, path);
 			await close();

@@ -80,7 +80,10 @@ describe('browser sign-in from the login screen', { concurrency: false }, () => 
 		await page.getByText('Log out', { exact: true }).click();
 		await page.locator('[data-screen="login"]').waitFor({ timeout: 15_000 });
 		assert.equal(await page.evaluate(() => localStorage.getItem('corvane.device_token')), null);
-		assert.equal(api.accounts.get(userId).devices.some((d) => d.id === id), false);
+		assert.equal(
+			api.accounts.get(userId).devices.some((d) => d.id === id),
+			false
+		);
 		await waitForJournal(core, wsIn('client_logged_out'));
 	});
 });

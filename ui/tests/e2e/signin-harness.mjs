@@ -7,7 +7,7 @@ import { baseUrl } from './harness.mjs';
 import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
 
 export const APP = 'http://localhost:5173';
-// What the build falls back to without configuration (lib/config/public.ts).
+// What the build falls back to without configuration (lib/platform/publicSettings.ts).
 const DEFAULTS = {
 	PUBLIC_SUPABASE_URL: 'http://127.0.0.1:54321',
 	PUBLIC_SUPABASE_ANON_KEY: 'corvane-local-anon-key',

@@ -4,7 +4,20 @@ import { baseUrl, useBrowser } from './harness.mjs';
 
 const newPage = useBrowser();
 
-const IDS = ['wintry', 'catppuccin', 'cerberus', 'crimson', 'hamlindigo', 'legacy', 'mona', 'nosh', 'nouveau', 'rocket', 'terminus', 'vintage'];
+const IDS = [
+	'wintry',
+	'catppuccin',
+	'cerberus',
+	'crimson',
+	'hamlindigo',
+	'legacy',
+	'mona',
+	'nosh',
+	'nouveau',
+	'rocket',
+	'terminus',
+	'vintage'
+];
 
 /** Stores the appearance before the page's own scripts run and records the root's colour at the first frame. */
 function prepare(stored) {
@@ -50,7 +63,10 @@ describe('theme', () => {
 				return getComputedStyle(root).getPropertyValue('--color-primary-500').trim();
 			});
 		}, IDS);
-		assert.ok(primaries.every((p) => p !== ''), `palette missing: ${IDS.filter((_, i) => !primaries[i])}`);
+		assert.ok(
+			primaries.every((p) => p !== ''),
+			`palette missing: ${IDS.filter((_, i) => !primaries[i])}`
+		);
 		assert.ok(new Set(primaries).size > 6, 'palettes should differ');
 		// Dark mode follows the class, not the system's preference.
 		const bodies = await page.evaluate(() => {

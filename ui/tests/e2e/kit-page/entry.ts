@@ -1,8 +1,10 @@
 // A page script for the browser tests: mounts single kit components into a blank page.
 import { mount } from 'svelte';
-import Markdown from '$lib/components/Markdown.svelte';
-import StandardDialog from '$lib/components/StandardDialog.svelte';
-import { modalStore, type ModalEntry } from '$lib/stores';
+import Markdown from '$lib/kit/components/Markdown.svelte';
+import StandardDialog from '$lib/kit/components/StandardDialog.svelte';
+import { modalStore, type ModalEntry } from '$lib/kit/overlays';
+import { kitHostContext } from '$lib/kit/components/host';
+import { createKitHost } from '$lib/app/kitHost';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -12,7 +14,8 @@ function host(): HTMLElement {
 
 const kit = {
 	markdown(source: string): void {
-		mount(Markdown, { target: host(), props: { source } });
+		// The host is made when a component mounts, so a bridge added before that is found.
+		mount(Markdown, { target: host(), props: { source }, context: kitHostContext(createKitHost()) });
 	},
 	dialog(entry: Omit<ModalEntry, 'response'>): void {
 		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);

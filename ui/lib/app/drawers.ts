@@ -1,0 +1,7 @@
+import type { Component } from 'svelte';
+
+/** The drawers the pages open by id. */
+export type DrawerId = 'audio-library' | 'edit-command' | 'local-ai-playground' | 'embedding-inspector';
+
+/** Drawer components by drawer id; each drawer's feature adds its own. */
+export const drawerRegistry: Partial<Record<DrawerId, Component>> = {};

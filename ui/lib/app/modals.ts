@@ -1,0 +1,34 @@
+import type { Component } from 'svelte';
+import { MediaPlayerModal } from '$lib/features/media';
+import { ConnectionLostModal } from '$lib/features/start';
+import ModalPlaceholder from './ModalPlaceholder.svelte';
+
+/** The names under which the root layout registers its modal components. */
+export const MODAL_NAMES = [
+	'modalConnectionLost',
+	'modalAddConfig',
+	'modalCropAvatar',
+	'modalAvatarStudio',
+	'modalKeyRecorder',
+	'modalMouseRecorder',
+	'modalSelectAudioFile',
+	'modalAcceptTerms',
+	'modalAvailableSkills',
+	'modalMediaPlayer',
+	'modalEnhanceBackstory',
+	'modalDuplicateCorvane',
+	'modalCorvaneSwap',
+	'modalWhatsNew'
+] as const;
+
+export type ModalName = (typeof MODAL_NAMES)[number];
+
+const own: Partial<Record<ModalName, Component>> = {
+	modalConnectionLost: ConnectionLostModal as Component,
+	modalMediaPlayer: MediaPlayerModal as Component
+};
+
+/** Named modals the pages queue; each name gets its own component as its part lands. */
+export const modalRegistry: Record<ModalName, Component> = Object.fromEntries(
+	MODAL_NAMES.map((name) => [name, own[name] ?? (ModalPlaceholder as Component)])
+) as Record<ModalName, Component>;

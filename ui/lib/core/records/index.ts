@@ -1,3 +1,0 @@
-export type * from './config';
-export type * from './conversation';
-export type * from './settings';

@@ -1,0 +1,2 @@
+// The Corvane editor.
+export * from './state';

@@ -1,0 +1,2 @@
+// Skills of a Corvane.
+export { default as SkillDialog } from './SkillDialog.svelte';

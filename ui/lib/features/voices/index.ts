@@ -1,0 +1,2 @@
+// Voice lists: the language filter and the user's marks.
+export * from './state';

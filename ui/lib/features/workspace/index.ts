@@ -1,0 +1,2 @@
+// The assistant workspace: the current configuration, its Corvanes' conversations and the terminal.
+export * from './state';

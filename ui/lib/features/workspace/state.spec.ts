@@ -1,0 +1,24 @@
+import { get } from 'svelte/store';
+import { describe, expect, it } from 'vitest';
+import { terminalMessages, type TerminalEntry } from './state';
+
+const line = (n: number): TerminalEntry => ({
+	message: `line ${n}`,
+	logType: 'info',
+	source: 'system',
+	additional_data: {}
+});
+
+describe('terminalMessages', () => {
+	it('keeps the newest 500 of a set and of an update, in storage too', () => {
+		terminalMessages.set(Array.from({ length: 501 }, (_, i) => line(i + 1)));
+		let kept = get(terminalMessages);
+		expect(kept).toHaveLength(500);
+		expect([kept[0].message, kept[499].message]).toEqual(['line 2', 'line 501']);
+		expect(JSON.parse(sessionStorage.getItem('terminal')!)).toHaveLength(500);
+
+		terminalMessages.update((list) => [...list, line(502)]);
+		kept = get(terminalMessages);
+		expect([kept.length, kept[0].message, kept[499].message]).toEqual([500, 'line 3', 'line 502']);
+	});
+});

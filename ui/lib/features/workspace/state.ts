@@ -1,0 +1,71 @@
+import { writable, type Writable } from 'svelte/store';
+import type { ConfigDir } from '$lib/platform/core/records/configuration';
+import { STORAGE_KEYS, persistedStore, sessionStore } from '$lib/kit/utils/storage';
+
+/** One line of the chat terminal, built from a core "log" message. */
+export interface TerminalEntry {
+	message: string;
+	logType: string;
+	source: string;
+	sourceName?: string;
+	skillName?: string;
+	additional_data: Record<string, unknown>;
+	corvaneName?: string;
+	benchmark_result?: unknown;
+	token_usage?: unknown;
+}
+
+export interface AudioState {
+	isPlaying: boolean;
+	isRecording: boolean;
+	playingCorvane: string;
+	recordingCorvane: string;
+	isMuted: boolean;
+}
+
+export interface TokenUsage {
+	prompt: number;
+	completion: number;
+	history: number;
+	summary: number;
+}
+
+export const TERMINAL_LIMIT = 500;
+
+/** Keeps only the newest entries on every change, so the session copy cannot outgrow its cap. */
+function capped<T>(store: Writable<T[]>, limit: number): Writable<T[]> {
+	const cut = (list: T[]) => (list.length > limit ? list.slice(-limit) : list);
+	return {
+		subscribe: store.subscribe,
+		set: (list) => store.set(cut(list)),
+		update: (fn) => store.update((list) => cut(fn(list)))
+	};
+}
+
+export const terminalMessages = capped(
+	sessionStore<TerminalEntry[]>(STORAGE_KEYS.session.terminal, []),
+	TERMINAL_LIMIT
+);
+export const focusedCorvane = sessionStore<string | null>(STORAGE_KEYS.session.focusedCorvane, null);
+
+export const audio = writable<AudioState>({
+	isPlaying: false,
+	isRecording: false,
+	playingCorvane: '',
+	recordingCorvane: '',
+	isMuted: true
+});
+export const isProcessingInput = writable<boolean>(false);
+export const condensingCorvanes = writable<Set<string>>(new Set());
+export const corvaneSummaries = writable<Record<string, string>>({});
+export const corvaneTokenUsage = writable<Record<string, TokenUsage>>({});
+export const showTokenCount = writable<boolean>(false);
+export const corvaneThinking = writable<Set<string>>(new Set());
+export const unreadCounts = writable<Record<string, number>>({});
+export const currentConfigDir = writable<ConfigDir | null>(null);
+export const isFileDragOver = writable<boolean>(false);
+/** The outcome of each registered skill, by skill name (the configuration page shows them). */
+export const skillVerdicts: Writable<Record<string, string>> = writable({});
+
+export const sidebarWidth = persistedStore<number>(STORAGE_KEYS.local.sidebarWidth, 200);
+export const sidebarCompact = persistedStore<boolean>(STORAGE_KEYS.local.sidebarCompact, false);

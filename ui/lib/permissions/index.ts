@@ -1,9 +1,0 @@
-// Permission report and the setup cards shared by the start page and the settings page.
-export * from './permissions';
-export * from './starCitizen';
-export { hudSupported, starCitizenCore } from './core';
-export { default as PermissionsCard } from './PermissionsCard.svelte';
-export { default as LanguageRadioGroup } from './LanguageRadioGroup.svelte';
-export { default as GameFolderPicker } from './GameFolderPicker.svelte';
-export { default as StarCitizenSetupCard } from './StarCitizenSetupCard.svelte';
-export { default as StarCitizenSetupPanel } from './StarCitizenSetupCard.svelte';

@@ -1,0 +1,9 @@
+// The UI's connection to the core: readiness model and stores, the "/ws" service and its messages, the readiness
+// poll and page-load probe, the connection-loss timer and dialog poller, and the audio stream.
+export * from './readiness';
+export type * from './messages';
+export * from './websocket';
+export * from './readyPoll';
+export * from './connectionLoss';
+export * from './audioStream';
+export * from './lostPoller';

@@ -1,0 +1,3 @@
+export type * from './configuration';
+export type * from './conversation';
+export type * from './settings';
