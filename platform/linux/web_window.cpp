@@ -154,23 +154,14 @@ class GtkWebWindow final : public WebWindow {
         return !navigation_allowed_ || navigation_allowed_(address);
     }
 
-    // New windows are refused; a main-frame navigation to an address not allowed is refused before
-    // it starts, and a document from one (a redirect) before anything of it is shown. Subframes
-    // (video players) load freely.
+    // New windows are refused; a main-frame document from an origin not allowed is refused before
+    // anything of it is shown. Subframes (video players) load freely.
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer data) {
         auto* self = static_cast<GtkWebWindow*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
-        }
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-            WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            if (!self->allowed(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
-                webkit_policy_decision_ignore(decision);
-                return TRUE;
-            }
         }
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
