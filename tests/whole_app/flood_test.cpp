@@ -67,7 +67,8 @@ TEST_F(DescriptorFlood, IdleConnectionsFromTheNetworkLeaveTheWindowAndTheCoreWor
     if (!port_is_free(kAssetPort)) GTEST_SKIP() << "port 5173 is in use";
     rlimit mine{};
     ::getrlimit(RLIMIT_NOFILE, &mine);
-    if (mine.rlim_max < 4 * kCommonLimit) GTEST_SKIP() << "the hard limit of open files is only " << mine.rlim_max;
+    if (mine.rlim_max < 4 * kCommonLimit)
+        GTEST_SKIP() << "the hard limit of open files is only " << mine.rlim_max;
     // The application starts with the common limit, as a desktop session gives it.
     rlimit common = mine;
     common.rlim_cur = kCommonLimit;
@@ -77,7 +78,8 @@ TEST_F(DescriptorFlood, IdleConnectionsFromTheNetworkLeaveTheWindowAndTheCoreWor
     mine.rlim_cur = mine.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &mine);
     ASSERT_TRUE(page_holds("return !!window.__CORVANE_BRIDGE__;", 20s));
-    EXPECT_EQ(open_file_limits(app_->pid()), std::make_pair(std::to_string(mine.rlim_max), std::to_string(mine.rlim_max)));
+    EXPECT_EQ(open_file_limits(app_->pid()),
+              std::make_pair(std::to_string(mine.rlim_max), std::to_string(mine.rlim_max)));
 
     for (int i = 0; i < kFlood; ++i)
         if (const int fd = idle_connection(i); fd >= 0) flood_.push_back(fd);

@@ -8,8 +8,8 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include "framework/plugins/deep_link/deep_link.hpp"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -200,11 +199,13 @@ TEST_F(DrivenApp, TheIpv6LoopbackIsHeldOrTheErrorPageShowsWithoutTheBridge) {
         if (!squatter.held()) GTEST_SKIP() << "[::1]:5173 cannot be taken here";
         start();
         ASSERT_TRUE(page_holds(
-            "return !!document.body && document.body.innerText.includes('could not start its local server');", 20s))
+            "return !!document.body && document.body.innerText.includes('could not start its local server');",
+            20s))
             << page_text("return location.href;");
         EXPECT_EQ(driver_->run("return typeof window.__CORVANE_BRIDGE__;"), Json("undefined"));
-        EXPECT_NE(app_errors().find("Unable to spawn server: cannot listen on [::1]:5173: Address already in use"),
-                  std::string::npos)
+        EXPECT_NE(
+            app_errors().find("Unable to spawn server: cannot listen on [::1]:5173: Address already in use"),
+            std::string::npos)
             << app_errors();
         ASSERT_TRUE(driver_->close_window());
         EXPECT_EQ(app_->wait(30s), 0);
@@ -220,7 +221,8 @@ TEST_F(DrivenApp, TheIpv6LoopbackIsHeldOrTheErrorPageShowsWithoutTheBridge) {
 // Without IPv6 (here: a network namespace whose loopback has it switched off) the application still
 // serves its page.
 TEST_F(DrivenApp, AHostWithoutIpv6StillStarts) {
-    if (::system("command -v unshare >/dev/null && command -v ip >/dev/null") != 0) GTEST_SKIP() << "no unshare or ip";
+    if (::system("command -v unshare >/dev/null && command -v ip >/dev/null") != 0)
+        GTEST_SKIP() << "no unshare or ip";
     const auto script = home_.root() / "no-ipv6.sh";
     std::ofstream(script) << R"(set -e
 ip link set lo up
@@ -237,8 +239,12 @@ kill -TERM $app
 wait $app || true
 )";
     const bool root = ::geteuid() == 0;
-    std::vector<std::string> argv = {"/usr/bin/unshare", root ? "-n" : "-rn", "/bin/bash", script.string(),
-                                     (bin_dir() / "CorvaneIX").string(), (home_.root() / "answer.txt").string()};
+    std::vector<std::string> argv = {"/usr/bin/unshare",
+                                     root ? "-n" : "-rn",
+                                     "/bin/bash",
+                                     script.string(),
+                                     (bin_dir() / "CorvaneIX").string(),
+                                     (home_.root() / "answer.txt").string()};
     Child app(argv, home_.environment(), home_.root() / "app.out", home_.root() / "app.err");
     const auto code = app.wait(60s);
     const auto errors = read_file(home_.root() / "app.err");
@@ -260,7 +266,8 @@ TEST_F(DrivenApp, AboutBlankStrandsNothingAndNoFrameReachesTheMessageHandler) {
 
     // The handler is not in the page's world at all: the page reaches it only through the bridge.
     const std::string handler =
-        "return typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.corvane);";
+        "return typeof (window.webkit && window.webkit.messageHandlers && "
+        "window.webkit.messageHandlers.corvane);";
     EXPECT_EQ(driver_->run(handler), Json("undefined"));
     HelloServer other;
     driver_->run("const f = document.createElement('iframe'); f.id = 'other'; f.src = 'http://127.0.0.1:" +
@@ -298,10 +305,13 @@ TEST_F(DrivenApp, UserFilesThatAreNotWhatTheySeemAreReportedAndLeftAlone) {
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
     EXPECT_FALSE(http_request("GET", ping)) << "the core outlived the application";
     const auto errors = app_errors();
-    const std::string unreadable = (config / "app.corvaneix.CorvaneIX/.window-state.json").string() + ": Is a directory";
-    EXPECT_NE(errors.find("Failed to read the window state: " + unreadable + "\n"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("Failed to read the window state", errors.find("Failed to read the window state") + 1),
-              std::string::npos)
+    const std::string unreadable =
+        (config / "app.corvaneix.CorvaneIX/.window-state.json").string() + ": Is a directory";
+    EXPECT_NE(errors.find("Failed to read the window state: " + unreadable + "\n"), std::string::npos)
+        << errors;
+    EXPECT_EQ(
+        errors.find("Failed to read the window state", errors.find("Failed to read the window state") + 1),
+        std::string::npos)
         << "told more than once\n"
         << errors;
     EXPECT_NE(errors.find("Failed to register deep link scheme: " + (config / "mimeapps.list").string() +

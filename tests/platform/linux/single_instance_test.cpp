@@ -130,10 +130,15 @@ TEST_F(InstancePlace, AFolderThatCannotBeUsedGivesWayAndSingleInstanceHolds) {
         bool abstract;
     };
     const std::vector<Case> cases = {
-        {"a folder open to others", [](const fs::path& folder) { return ::mkdir(folder.c_str(), 0755) == 0 && ::chmod(folder.c_str(), 0755) == 0; }, false},
+        {"a folder open to others",
+         [](const fs::path& folder) {
+             return ::mkdir(folder.c_str(), 0755) == 0 && ::chmod(folder.c_str(), 0755) == 0;
+         },
+         false},
         {"a folder of another user",
          [](const fs::path& folder) {
-             return ::mkdir(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+             return ::mkdir(folder.c_str(), 0700) == 0 &&
+                    ::chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
          },
          true},
         {"a link to a folder of ours",
