@@ -40,6 +40,7 @@ struct Response {
     bool never = false;                 // read, never answered
     bool close = false;                 // close the connection after writing
     std::function<void()> after_write;  // runs once the answer is out
+    std::function<Response()> deferred;  // when set: computes the real answer once delay_ms has passed
 
     static Response of(const json& value, int status = 200) {
         Response r;

@@ -14,6 +14,15 @@ struct FailRule {
     int times = -1;  // -1: for ever
 };
 
+// One operation answers late: `late` holds the call itself back (its effects come after the delay, like a
+// slow core); otherwise the call takes effect at once and only its answer waits.
+struct DelayRule {
+    std::string op;
+    int ms = 0;
+    int times = -1;  // -1: for ever
+    bool late = false;
+};
+
 enum class ShutdownMode { normal, ignore, no_reply, status_204, slow };
 
 struct Options {
