@@ -26,6 +26,11 @@ add_library(fmt::fmt ALIAS corvane_fmt)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 
+# Debian's libgcrypt for mingw-w64 (with libgpg-error): Ed25519 and BLAKE2b for the update signatures.
+find_library(CORVANE_GCRYPT NAMES libgcrypt.a REQUIRED)
+find_library(CORVANE_GPG_ERROR NAMES libgpg-error.a REQUIRED)
+set(CORVANE_GCRYPT_LIBRARIES ${CORVANE_GCRYPT} ${CORVANE_GPG_ERROR} ws2_32)
+
 # Windows 10 is the oldest target; wide-character Win32 calls throughout.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace corvane::platform::process {
@@ -103,6 +104,10 @@ struct Spawned {
     Child child;
     EventChannel events;
 };
+
+// Where packaging places a program shipped beside the executable: binaries/<name> on Linux,
+// <name>.exe in the executable's own folder on Windows.
+std::filesystem::path sidecar_path(const std::filesystem::path& executable_folder, std::string_view name);
 
 // Starts `program` (an absolute path, never looked up in PATH or the working directory)
 // with `args`, the caller's environment, piped standard streams, in a process group of

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvane::platform {
 
@@ -15,5 +18,8 @@ std::optional<std::filesystem::path> runtime_dir();
 
 // The running executable's absolute path.
 std::optional<std::filesystem::path> current_executable();
+
+// The start arguments as UTF-8 text, the program first (Windows hands main() its code page's text).
+std::vector<std::string> start_arguments(int argc, char** argv);
 
 }  // namespace corvane::platform

@@ -1,5 +1,6 @@
+#include "platform/user_dirs.hpp"
 #include "src/app/run.hpp"
 
 int main(int argc, char** argv) {
-    return corvane::run(std::vector<std::string>(argv, argv + argc));
+    return corvane::run(corvane::platform::start_arguments(argc, argv));
 }

@@ -1,7 +1,6 @@
 #include "framework/core/app.hpp"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "framework/core/runtime.hpp"
 #include "platform/descriptors.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/restart.hpp"
 #include "platform/user_dirs.hpp"
 
 namespace corvane::fw {
@@ -73,14 +73,7 @@ void deliver_run_event(AppInner& inner, const AppHandle& app, const RunHandler& 
 }
 
 [[noreturn]] void restart_process(const std::vector<std::string>& args) {
-    std::fflush(nullptr);
-    // Nothing of this process (the asset server's socket, pipes) may outlive it in the new image.
-    platform::keep_open_descriptors_from_children();
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
-    fatal(fmt::format("cannot restart the application: {}", std::strerror(errno)));
+    fatal(fmt::format("cannot restart the application: {}", platform::restart_current_process(args)));
 }
 
 }  // namespace

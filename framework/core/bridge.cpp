@@ -1,40 +1,15 @@
 #include "framework/core/bridge.hpp"
 
 #include <fmt/format.h>
-#include <sys/random.h>
 
 #include <array>
 
 #include "framework/core/origin.hpp"
+#include "platform/random.hpp"
+#include "platform/text/base64.hpp"
 
 namespace corvane::fw {
 namespace {
-
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-    auto value_of = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<std::uint8_t> out;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=') break;
-        const int value = value_of(c);
-        if (value < 0) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xff));
-        }
-    }
-    return out;
-}
 
 constexpr std::string_view kBridgeScript = R"JS((function () {
   'use strict';
@@ -118,7 +93,7 @@ std::optional<PageCall> accept_page_message(std::string_view message, std::strin
     PageCall call{id->get<std::uint64_t>(), command->get<std::string>(), Json::object()};
     if (auto bytes = parsed.find("bytes"); bytes != parsed.end()) {
         if (!bytes->is_string()) return std::nullopt;
-        auto decoded = decode_base64(bytes->get<std::string>());
+        auto decoded = text::decode_base64(bytes->get<std::string>());
         if (!decoded) return std::nullopt;
         call.body = std::move(*decoded);
     } else if (auto args = parsed.find("args"); args != parsed.end()) {
@@ -129,11 +104,7 @@ std::optional<PageCall> accept_page_message(std::string_view message, std::strin
 
 std::string new_bridge_token() {
     std::array<unsigned char, 16> random{};
-    std::size_t filled = 0;
-    while (filled < random.size()) {
-        const ssize_t got = getrandom(random.data() + filled, random.size() - filled, 0);
-        if (got > 0) filled += static_cast<std::size_t>(got);
-    }
+    platform::fill_random(random);
     std::string token;
     for (unsigned char byte : random) token += fmt::format("{:02x}", byte);
     return token;

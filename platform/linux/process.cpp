@@ -187,6 +187,10 @@ bool Child::wait_reported(std::chrono::milliseconds limit) const {
     return state_->reported.wait_for(limit);
 }
 
+std::filesystem::path sidecar_path(const std::filesystem::path& executable_folder, std::string_view name) {
+    return executable_folder / "binaries" / name;
+}
+
 std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,
                                           std::span<const std::string> args) {
     if (!program.is_absolute()) return std::unexpected("Program path is not absolute: " + program.string());

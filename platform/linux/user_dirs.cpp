@@ -39,4 +39,8 @@ std::optional<std::filesystem::path> current_executable() {
     return path;
 }
 
+std::vector<std::string> start_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 }  // namespace corvane::platform

@@ -46,4 +46,13 @@ std::optional<std::filesystem::path> current_executable() {
     }
 }
 
+std::vector<std::string> start_arguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; wide && i < count; ++i) args.push_back(win::narrow(wide[i]));
+    if (wide) ::LocalFree(wide);
+    return args;
+}
+
 }  // namespace corvane::platform

@@ -1,10 +1,8 @@
 #include "src/app/update_channel.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <expected>
+#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <system_error>
@@ -33,39 +31,30 @@ std::optional<std::string> channel_of(std::string_view content) {
 
 // The file's bytes; nothing when it cannot be read (missing, a folder, no access).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
     std::string content;
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0)
+        content.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) return std::nullopt;
     return content;
 }
 
+// The stream library leaves the system's reason in errno on both systems this builds for.
 std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path,
                                                       std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const std::error_code cause(errno, std::generic_category());
-            ::close(fd);
-            return std::unexpected(cause);
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    auto failed = [] {
+        return std::unexpected(std::error_code(errno ? errno : EIO, std::generic_category()));
+    };
+    if (!file) return failed();
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file) return failed();
     return {};
 }
 

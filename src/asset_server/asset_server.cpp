@@ -187,9 +187,15 @@ std::expected<std::unique_ptr<AssetServer>, std::string> AssetServer::start(cons
         return std::unexpected(fmt::format("cannot listen on {}:{}: {}", host, port, error.message()));
     };
     if (acceptor.open(endpoint.protocol(), ec); ec) return fail(ec);
-    // Lets a restart bind while connections of the previous run linger in TIME_WAIT; a live
-    // listener on the port still makes the bind fail.
-    if (acceptor.set_option(net::socket_base::reuse_address(true), ec); ec) return fail(ec);
+        // Lets a restart bind while connections of the previous run linger in TIME_WAIT; a live
+        // listener on the port still makes the bind fail. On Windows the address reuse option would let
+        // a second listener take the port over, so the port is claimed exclusively there instead.
+#ifdef _WIN32
+    using listener_option = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+#else
+    using listener_option = net::socket_base::reuse_address;
+#endif
+    if (acceptor.set_option(listener_option(true), ec); ec) return fail(ec);
     if (acceptor.bind(endpoint, ec); ec) return fail(ec);
     if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) return fail(ec);
     const auto bound_port = acceptor.local_endpoint(ec).port();

@@ -1,7 +1,5 @@
 #include "src/asset_server/asset_table.hpp"
 
-#include <brotli/decode.h>
-
 #include <algorithm>
 
 namespace corvane {
@@ -11,17 +9,6 @@ const AssetEntry* AssetTable::find(std::string_view path) const {
                                [](const AssetEntry& e, std::string_view p) { return e.path < p; });
     if (it == entries_.end() || it->path != path) return nullptr;
     return &*it;
-}
-
-std::expected<std::string, std::string> decompress(const AssetEntry& entry) {
-    std::string out(entry.size, '\0');
-    std::size_t written = out.size();
-    auto result = BrotliDecoderDecompress(entry.compressed.size(),
-                                          reinterpret_cast<const std::uint8_t*>(entry.compressed.data()),
-                                          &written, reinterpret_cast<std::uint8_t*>(out.data()));
-    if (result != BROTLI_DECODER_RESULT_SUCCESS || written != entry.size)
-        return std::unexpected("damaged asset " + std::string(entry.path));
-    return out;
 }
 
 }  // namespace corvane

@@ -11,7 +11,7 @@ namespace corvane {
 // One file of the UI build, keyed by its path from the build root with a leading "/".
 struct AssetEntry {
     std::string_view path;
-    std::string_view compressed;  // brotli stream
+    std::string_view compressed;  // a brotli stream; zlib's deflate format in the Windows build
     std::size_t size;             // length once decompressed
 };
 

@@ -12,7 +12,7 @@ namespace corvane {
 namespace process = platform::process;
 
 std::filesystem::path resolve_sidecar_path(const std::filesystem::path& exe_dir) {
-    return exe_dir / "binaries" / "CorvaneIxCore";
+    return platform::process::sidecar_path(exe_dir, "CorvaneIxCore");
 }
 
 namespace {

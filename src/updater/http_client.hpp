@@ -43,6 +43,9 @@ std::expected<HttpResponse, HttpError> http_get(std::string_view url, std::strin
                                                 const ChunkCallback& on_chunk = {},
                                                 PackageBuffer* into = nullptr);
 
+// The URL's scheme, or the URL parser's message.
+std::expected<std::string, std::string> url_scheme(const std::string& url);
+
 // Visible ASCII, optional leading "+", unsigned decimal; anything else is no value.
 std::optional<std::uint64_t> parse_content_length(std::string_view value);
 

@@ -1,7 +1,6 @@
 #include "src/updater/minisign.hpp"
 
 #include <fmt/format.h>
-#include <sodium.h>
 
 #include <array>
 #include <cstring>
@@ -9,25 +8,16 @@
 #include <vector>
 
 #include "platform/text/utf8.hpp"
+#include "src/updater/crypto.hpp"
 
 namespace corvane::updater {
 namespace {
 
 constexpr std::size_t kKeyIdBytes = 8;
+constexpr std::size_t kPublicKeyBytes = 32;
+constexpr std::size_t kSignatureBytes = 64;
 constexpr std::string_view kInvalidEncoding = "Invalid encoding in minisign data";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
-
-std::expected<std::vector<unsigned char>, std::size_t> decode_base64(std::string_view text) {
-    std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
-    std::size_t len = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &len, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size())
-        return std::unexpected(end ? static_cast<std::size_t>(end - text.data()) : 0);
-    out.resize(len);
-    return out;
-}
 
 // The outer layer: the setting or manifest value is base64 of the file's text.
 std::expected<std::string, std::string> decode_outer(std::string_view b64, std::string_view what) {
@@ -65,14 +55,13 @@ bool signature_is_prehashed(std::string_view signature_base64) {
     if (!text) return false;
     auto lines = lines_of(*text);
     if (lines.size() < 2) return false;
-    auto sig = decode_line(lines[1], 2 + kKeyIdBytes + crypto_sign_BYTES);
+    auto sig = decode_line(lines[1], 2 + kKeyIdBytes + kSignatureBytes);
     return sig && (*sig)[0] == 'E' && (*sig)[1] == 'D';
 }
 
 std::expected<void, std::string> verify_minisign(std::string_view public_key_base64,
                                                  std::string_view signature_base64, std::string_view data,
                                                  const PackageDigest* data_digest) {
-    if (sodium_init() < 0) return std::unexpected(std::string("failed to initialise the crypto library"));
     auto key_text = decode_outer(public_key_base64, "public key");
     if (!key_text) return std::unexpected(key_text.error());
     auto sig_text = decode_outer(signature_base64, "signature");
@@ -82,7 +71,7 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
     auto key_lines = lines_of(*key_text);
     if (key_lines.size() < 2 || !key_lines[0].starts_with("untrusted comment:"))
         return std::unexpected(std::string(kInvalidEncoding));
-    auto key = decode_line(key_lines[1], 2 + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES);
+    auto key = decode_line(key_lines[1], 2 + kKeyIdBytes + kPublicKeyBytes);
     if (!key) return std::unexpected(std::string(kInvalidEncoding));
     if ((*key)[0] != 'E' || (*key)[1] != 'd') return std::unexpected(std::string("Unexpected key algorithm"));
 
@@ -91,8 +80,8 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
     if (sig_lines.size() < 4 || !sig_lines[0].starts_with("untrusted comment:") ||
         !sig_lines[2].starts_with(kTrustedPrefix))
         return std::unexpected(std::string(kInvalidEncoding));
-    auto sig = decode_line(sig_lines[1], 2 + kKeyIdBytes + crypto_sign_BYTES);
-    auto global = decode_line(sig_lines[3], crypto_sign_BYTES);
+    auto sig = decode_line(sig_lines[1], 2 + kKeyIdBytes + kSignatureBytes);
+    auto global = decode_line(sig_lines[3], kSignatureBytes);
     if (!sig || !global) return std::unexpected(std::string(kInvalidEncoding));
     bool prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';
     bool legacy = (*sig)[0] == 'E' && (*sig)[1] == 'd';
@@ -103,26 +92,30 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
 
     const unsigned char* pk = key->data() + 2 + kKeyIdBytes;
     const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
-    int verified;
+    bool verified;
     if (prehashed) {
         PackageDigest hash{};
-        if (data_digest)
+        if (data_digest) {
             hash = *data_digest;
-        else
-            crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                               data.size(), nullptr, 0);
-        verified = crypto_sign_verify_detached(signature, hash.data(), hash.size(), pk);
+        } else {
+            Blake2b512 hasher;
+            if (!hasher.ready())
+                return std::unexpected(std::string("failed to initialise the crypto library"));
+            hasher.update(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+            hash = hasher.finish();
+        }
+        verified = ed25519_verify(signature, hash.data(), hash.size(), pk);
     } else {
-        verified = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()),
-                                               data.size(), pk);
+        verified =
+            ed25519_verify(signature, reinterpret_cast<const unsigned char*>(data.data()), data.size(), pk);
     }
-    if (verified != 0) return std::unexpected(std::string("The signature verification failed"));
+    if (!verified) return std::unexpected(std::string("The signature verification failed"));
 
     // The global signature binds the trusted comment to this signature.
     auto trusted = sig_lines[2].substr(kTrustedPrefix.size());
-    std::vector<unsigned char> signed_comment(signature, signature + crypto_sign_BYTES);
+    std::vector<unsigned char> signed_comment(signature, signature + kSignatureBytes);
     signed_comment.insert(signed_comment.end(), trusted.begin(), trusted.end());
-    if (crypto_sign_verify_detached(global->data(), signed_comment.data(), signed_comment.size(), pk) != 0)
+    if (!ed25519_verify(global->data(), signed_comment.data(), signed_comment.size(), pk))
         return std::unexpected(std::string("The signature verification failed"));
     return {};
 }

@@ -1,23 +1,14 @@
 #include "src/updater/package_buffer.hpp"
 
-#include <sodium.h>
+#ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
 
 namespace corvane::updater {
-namespace {
-
-crypto_generichash_state* as_state(unsigned char* raw) {
-    return reinterpret_cast<crypto_generichash_state*>(raw);
-}
-
-}  // namespace
-
-static_assert(sizeof(crypto_generichash_state) <= 384);
-
 PackageBuffer::~PackageBuffer() {
     stop_helpers(false);
 }
@@ -38,8 +29,12 @@ void PackageBuffer::expect(std::uint64_t total) {
                 return;
     });
 #endif
-    if (!want_digest_ || sodium_init() < 0) return;
-    crypto_generichash_init(as_state(state_), nullptr, 0, crypto_generichash_BYTES_MAX);
+    if (!want_digest_) return;
+    hash_ = std::make_unique<Blake2b512>();
+    if (!hash_->ready()) {
+        hash_.reset();
+        return;
+    }
     hasher_ = std::thread([this] {
         while (true) {
             std::uint64_t seen = published_.load(std::memory_order_acquire);
@@ -49,9 +44,8 @@ void PackageBuffer::expect(std::uint64_t total) {
                 published_.wait(seen, std::memory_order_acquire);
                 continue;
             }
-            crypto_generichash_update(as_state(state_),
-                                      reinterpret_cast<const unsigned char*>(bytes_.data()) + hashed_,
-                                      available - hashed_);
+            hash_->update(reinterpret_cast<const unsigned char*>(bytes_.data()) + hashed_,
+                          available - hashed_);
             hashed_ = available;
         }
     });
@@ -74,11 +68,7 @@ void PackageBuffer::stop_helpers(bool complete) {
         published_.notify_one();
         hasher_.join();
         // A digest only counts when it covers the whole package.
-        if (complete && hashed_ == bytes_.size()) {
-            PackageDigest d{};
-            crypto_generichash_final(as_state(state_), d.data(), d.size());
-            digest_ = d;
-        }
+        if (complete && hashed_ == bytes_.size()) digest_ = hash_->finish();
     }
 }
 

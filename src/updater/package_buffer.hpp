@@ -3,14 +3,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
-namespace corvane::updater {
+#include "src/updater/crypto.hpp"
 
-using PackageDigest = std::array<unsigned char, 64>;  // BLAKE2b-512
+namespace corvane::updater {
 
 // The package as it arrives. With a known size the memory is claimed up front and faulted in, and the
 // digest of a prehashed signature is computed, both on helper threads, so the receiving thread only copies.
@@ -39,7 +40,7 @@ class PackageBuffer {
     std::thread prefault_;
     std::thread hasher_;
     std::size_t hashed_ = 0;  // owned by the hasher until it is joined
-    alignas(64) unsigned char state_[384];
+    std::unique_ptr<Blake2b512> hash_;
     std::optional<PackageDigest> digest_;
 };
 

@@ -1,6 +1,5 @@
 #include "src/updater/updater.hpp"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
@@ -14,20 +13,6 @@ namespace {
 UpdaterError from_http(HttpError e) {
     return {e.kind == HttpError::Kind::client ? UpdaterError::Kind::http : UpdaterError::Kind::other,
             std::move(e.text)};
-}
-
-// The URL's scheme, or the URL parser's message.
-std::expected<std::string, std::string> url_scheme(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle) return std::unexpected(std::string("out of memory"));
-    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
-        return std::unexpected(std::string(curl_url_strerror(rc)));
-    char* scheme = nullptr;
-    if (CURLUcode rc = curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0); rc != CURLUE_OK)
-        return std::unexpected(std::string(curl_url_strerror(rc)));
-    std::string out(scheme);
-    curl_free(scheme);
-    return out;
 }
 
 }  // namespace

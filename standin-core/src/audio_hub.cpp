@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace standin {
@@ -14,7 +15,7 @@ std::string pcm_tone(int samples, double freq) {
         double gain = 1.0;
         if (i < fade) gain = static_cast<double>(i) / fade;
         if (samples - 1 - i < fade) gain = std::min(gain, static_cast<double>(samples - 1 - i) / fade);
-        double v = 0.3 * gain * std::sin(2.0 * M_PI * freq * i / AudioHub::kRate);
+        double v = 0.3 * gain * std::sin(2.0 * std::numbers::pi * freq * i / AudioHub::kRate);
         auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
         out[2 * i] = static_cast<char>(s & 0xff);
         out[2 * i + 1] = static_cast<char>((s >> 8) & 0xff);

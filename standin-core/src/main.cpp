@@ -60,10 +60,15 @@ void listen_and_walk(Ctx& ctx, const std::vector<Phase>& phases) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Line by line through the native side's pipe, so the last lines survive a crash.
+    // Line by line through the native side's pipe, so the last lines survive a crash (the Windows
+    // runtime buffers a line-buffered stream fully, so there it is not buffered at all).
+#ifdef _WIN32
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+#else
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A reader that went away must not kill us mid-answer; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parse_options(args, process_env);

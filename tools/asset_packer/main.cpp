@@ -1,8 +1,10 @@
-// asset_packer <dir> <out.cpp> [symbol]
-// Compresses every file under <dir> with brotli and writes a C++ source that defines
+// asset_packer [--zlib] <dir> <out.cpp> [symbol]
+// Compresses every file under <dir> with brotli (with --zlib: deflate in zlib's format, for the
+// Windows build, which has no brotli decoder) and writes a C++ source that defines
 // `const corvane::AssetTable& <symbol>()` (default `embedded_assets`) over them.
 
 #include <brotli/encode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,7 +54,20 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool g_zlib = false;
+
+std::string compress_zlib(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib compression failed");
+    out.resize(size);
+    return out;
+}
+
 std::string compress(const std::string& data) {
+    if (g_zlib) return compress_zlib(data);
     std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 16, '\0');
     std::size_t size = out.size();
     if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
@@ -146,8 +161,13 @@ std::string generate(const std::vector<File>& files, const std::string& symbol) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--zlib") {
+        g_zlib = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: asset_packer <dir> <out.cpp> [symbol]\n");
+        std::fprintf(stderr, "usage: asset_packer [--zlib] <dir> <out.cpp> [symbol]\n");
         return 2;
     }
     const fs::path dir = argv[1];

@@ -1,8 +1,7 @@
 #include "framework/plugins/single_instance/single_instance.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +34,7 @@ std::expected<void, std::string> SingleInstance::setup(const AppHandle& app) {
     if (auto sent = platform::forward_to_first_instance(*folder, message); !sent)
         std::fprintf(stderr, "Could not hand this start to the running instance: %s\n", sent.error().c_str());
     std::fflush(nullptr);
-    ::_exit(0);
+    std::_Exit(0);
 }
 
 std::unique_ptr<Plugin> single_instance(SecondInstanceHandler on_second) {

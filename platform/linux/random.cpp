@@ -1,0 +1,15 @@
+#include "platform/random.hpp"
+
+#include <sys/random.h>
+
+namespace corvane::platform {
+
+void fill_random(std::span<unsigned char> bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got > 0) filled += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace corvane::platform
