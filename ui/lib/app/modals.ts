@@ -1,6 +1,7 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -25,7 +26,9 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
-	modalMediaPlayer: MediaPlayerModal as Component
+	modalMediaPlayer: MediaPlayerModal as Component,
+	modalKeyRecorder: KeyRecorderModal as Component,
+	modalMouseRecorder: MouseRecorderModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */
