@@ -206,6 +206,19 @@ TEST(Operations, CorvaneSaveRenameDefaultAndRestore) {
     EXPECT_EQ(defaults, 1);
     EXPECT_TRUE(corvanes["Sparky Two"]["is_voice_activation_default"].get<bool>());
 
+    // setDefaultCorvane toggles: on another Corvane it moves the default, on the default it clears it.
+    auto defaults_now = [&] {
+        std::vector<std::string> names;
+        json all = get(core.port, "/config?config_name=General").json_body()["config"]["corvanes"];
+        for (const auto& [name, c] : all.items())
+            if (c["is_voice_activation_default"].get<bool>()) names.push_back(name);
+        return names;
+    };
+    send(core.port, "POST", "/config/corvane/default?corvane_name=Clippy", general());
+    EXPECT_EQ(defaults_now(), std::vector<std::string>{"Clippy"});
+    send(core.port, "POST", "/config/corvane/default?corvane_name=Clippy", general());
+    EXPECT_TRUE(defaults_now().empty());
+
     EXPECT_FALSE(
         send(core.port, "POST", "/config/corvane/can-restore-defaults", file_ref("General", "Sparky Two"))
             .json_body()
