@@ -64,7 +64,7 @@ json journal_body(const Req& req) {
 void record(Ctx& ctx, const Req& req) {
     json query = json::object();
     for (const auto& [k, v] : req.query) query[k] = v;
-    json entry = {{"op", req.op},   {"method", req.method},         {"path", req.path},
+    json entry = {{"op", req.op},   {"method", req.method},      {"path", req.path},
                   {"query", query}, {"body", journal_body(req)}, {"ws_in", false}};
     // How many calls of the same operation were still unanswered when this one arrived.
     if (!req.op.empty()) entry["overlap"] = ctx.open_calls[req.op]++;
@@ -113,7 +113,9 @@ Response route(Ctx& ctx, Req& req) {
     if (delay && delay->late) {
         Response held;
         held.delay_ms = delay->ms;
-        held.deferred = [&ctx, req, route = match.route]() mutable { return handle_routed(ctx, req, *route); };
+        held.deferred = [&ctx, req, route = match.route]() mutable {
+            return handle_routed(ctx, req, *route);
+        };
         return held;
     }
     Response resp = handle_routed(ctx, req, *match.route);

@@ -411,8 +411,8 @@ TEST(TestControl, DelayHoldsOneOperationAndTheJournalShowsOverlap) {
         return out;
     };
     auto wait_calls = [&](const std::string& op, size_t n) {
-        for (auto deadline = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < deadline;
-             std::this_thread::sleep_for(10ms))
+        for (auto deadline = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(10ms))
             if (calls(op).size() >= n) return true;
         return false;
     };
@@ -423,7 +423,8 @@ TEST(TestControl, DelayHoldsOneOperationAndTheJournalShowsOverlap) {
     auto started = std::chrono::steady_clock::now();
     std::vector<std::thread> held;
     for (int i = 0; i < 2; ++i)
-        held.emplace_back([&] { EXPECT_EQ(send(core.port, "POST", "/config/default", star_citizen).status, 200); });
+        held.emplace_back(
+            [&] { EXPECT_EQ(send(core.port, "POST", "/config/default", star_citizen).status, 200); });
     ASSERT_TRUE(wait_calls("setDefaultConfig", 2));
     EXPECT_EQ(default_name(), "General") << "not handled before the delay";
     for (auto& t : held) t.join();

@@ -88,7 +88,8 @@ TEST(WebSocket, SingleRecordingStaysOpenForTheDelayAndAClickedKeyAnswersIt) {
     WsClient ws(core.port, "/ws");
     ASSERT_TRUE(ws.open());
     auto start = [&] { ws.send({{"command", "record_keyboard_actions"}, {"recording_type", "single"}}); };
-    json stop = {{"command", "stop_recording"}, {"recording_type", "single"}, {"recording_device", "keyboard"}};
+    json stop = {
+        {"command", "stop_recording"}, {"recording_type", "single"}, {"recording_device", "keyboard"}};
 
     start();
     json with_key = stop;

@@ -90,7 +90,7 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
  * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
  * fixed port themselves.
  */
-export async function startFreeStandin({ allowOrigin }) {
+export async function startFreeStandin({ allowOrigin, args = [] }) {
 	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
 	const child = spawn(
 		CORE_BINARY,
@@ -103,7 +103,8 @@ export async function startFreeStandin({ allowOrigin }) {
 			'--test-control',
 			`--allow-origins=${allowOrigin}`,
 			'--timeline=ready',
-			`--fixture=${fixture}`
+			`--fixture=${fixture}`,
+			...args
 		],
 		{ stdio: ['ignore', 'pipe', 'pipe'] }
 	);

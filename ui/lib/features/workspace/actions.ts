@@ -120,10 +120,26 @@ export function createCorvane(name: string, nav: Navigation, close: () => void =
 export async function toggleVoiceActivationDefault(dir: ConfigDir, name: string): Promise<void> {
 	const wasDefault = Boolean(get(corvanesConfigsStore)?.[name]?.is_voice_activation_default);
 	await ConfigService.setDefaultCorvane({ corvaneName: name, requestBody: dir });
-	const map = get(corvanesConfigsStore);
-	if (!map) return;
-	for (const [other, config] of Object.entries(map)) config.is_voice_activation_default = !wasDefault && other === name;
-	corvanesConfigsStore.set(map);
+	corvanesConfigsStore.update(
+		(map) =>
+			map &&
+			Object.fromEntries(
+				Object.entries(map).map(([other, config]) => [
+					other,
+					{ ...config, is_voice_activation_default: !wasDefault && other === name }
+				])
+			)
+	);
+}
+
+/** Replaces one Corvane's entry of the layout's map, so that everything showing it follows. */
+function setVolume(name: string, volume: number) {
+	corvanesConfigsStore.update((map) => {
+		const entry = map?.[name];
+		return map && entry
+			? { ...map, [name]: { ...entry, sound: { ...entry.sound, volume } as CorvaneConfig['sound'] } }
+			: map;
+	});
 }
 
 /**
@@ -134,18 +150,16 @@ export function createMuteToggle() {
 	const volumes = new Map<string, number>();
 
 	return async function toggleMute(file: CorvaneConfigFile): Promise<void> {
-		const map = get(corvanesConfigsStore);
-		const entry = map?.[file.name];
+		const entry = get(corvanesConfigsStore)?.[file.name];
 		const dir = get(currentConfigDir);
-		if (!map || !entry || !dir) return;
+		if (!entry || !dir) return;
 		const before = entry.sound?.volume ?? 1;
 		let next: number;
 		if (before > 0) {
 			volumes.set(file.name, before);
 			next = 0;
 		} else next = volumes.get(file.name) ?? 1;
-		setVolume(entry, next);
-		corvanesConfigsStore.set(map);
+		setVolume(file.name, next);
 		try {
 			await saveCorvaneConfig({
 				configDir: dir,
@@ -154,15 +168,10 @@ export function createMuteToggle() {
 				config: () => ({ ...(get(corvanesConfigsStore)?.[file.name] ?? entry) })
 			});
 		} catch (error) {
-			setVolume(entry, before);
-			corvanesConfigsStore.update((all) => all);
+			setVolume(file.name, before);
 			showError(error);
 		}
 	};
-}
-
-function setVolume(entry: CorvaneConfig, volume: number) {
-	entry.sound = { ...entry.sound, volume } as CorvaneConfig['sound'];
 }
 
 export function openDuplicateCorvane(file: CorvaneConfigFile): void {

@@ -86,7 +86,7 @@ function createSkillVerdicts(): SkillVerdictsStore {
 /** The outcome of each registered skill, by skill name (the configuration page shows them). */
 export const skillVerdicts = createSkillVerdicts();
 
-/** The `corvanes` map of the configuration the configuration layout loaded; edited in place by its owners. */
+/** The `corvanes` map of the configuration the configuration layout loaded; its owners replace the entries they change. */
 export const corvanesConfigsStore = writable<Record<string, CorvaneConfig> | null>(null);
 /** The configuration being loaded (or made by duplication), or null. */
 export const loadingConfigStore = writable<string | null>(null);
