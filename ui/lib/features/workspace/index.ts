@@ -12,3 +12,4 @@ export { default as CorvaneAvatar } from './CorvaneAvatar.svelte';
 export { default as DuplicateCorvaneModal } from './DuplicateCorvaneModal.svelte';
 export { default as CorvaneSwapModal } from './CorvaneSwapModal.svelte';
 export { default as AddConfigModal } from './AddConfigModal.svelte';
+export { register, toTerminalEntry, CORE_TOAST_TIMEOUT_MS, type WorkspaceDeps } from './handlers';

@@ -1,4 +1,4 @@
-import { writable, type Readable, type Writable } from 'svelte/store';
+import { writable, type Writable } from 'svelte/store';
 import type { ConfigDir, CorvaneConfig } from '$lib/platform/core/records/configuration';
 import { STORAGE_KEYS, persistedStore, sessionStore } from '$lib/kit/utils/storage';
 
@@ -64,28 +64,6 @@ export const corvaneThinking = writable<Set<string>>(new Set());
 export const unreadCounts = writable<Record<string, number>>({});
 export const currentConfigDir = writable<ConfigDir | null>(null);
 export const isFileDragOver = writable<boolean>(false);
-export interface SkillVerdictsStore extends Readable<Record<string, string>> {
-	/** Given a skill and its outcome, merges that one entry; given a whole map, replaces it. */
-	set(skill: string, outcome: string): void;
-	set(all: Record<string, string>): void;
-	update(fn: (all: Record<string, string>) => Record<string, string>): void;
-}
-
-function createSkillVerdicts(): SkillVerdictsStore {
-	const store = writable<Record<string, string>>({});
-	return {
-		subscribe: store.subscribe,
-		update: store.update,
-		set(skillOrAll: string | Record<string, string>, outcome?: string) {
-			if (typeof skillOrAll === 'string') store.update((all) => ({ ...all, [skillOrAll]: outcome ?? '' }));
-			else store.set(skillOrAll);
-		}
-	};
-}
-
-/** The outcome of each registered skill, by skill name (the configuration page shows them). */
-export const skillVerdicts = createSkillVerdicts();
-
 /** The `corvanes` map of the configuration the configuration layout loaded; its owners replace the entries they change. */
 export const corvanesConfigsStore = writable<Record<string, CorvaneConfig> | null>(null);
 /** The configuration being loaded (or made by duplication), or null. */
