@@ -43,7 +43,10 @@ describe('slash commands', () => {
 	it('offers gated commands only when their test passes', () => {
 		const plain = offeredCommands(
 			table,
-			config({ features: { conversation_provider: 'openai', tts_provider: 'edge_tts' }, persistent_memory: false })
+			config({
+				features: { conversation_provider: 'openai', tts_provider: 'edge_tts', condense_conversation: false },
+				persistent_memory: false
+			})
 		);
 		expect(names('/sum', plain)).toEqual([]);
 		expect(names('/f', plain)).toEqual([]);
