@@ -39,7 +39,8 @@ async function open(path = '/configs/General') {
 	});
 	await forwardCoreSocket(tab.context, core, origin(), pageHost());
 	await tab.page.goto(baseUrl() + path);
-	await tab.page.locator('[data-channel-view]').waitFor();
+	// The first page of a fresh browser may take long on a loaded machine.
+	await tab.page.locator('[data-channel-view]').waitFor({ timeout: 60_000 });
 	return tab;
 }
 
@@ -100,6 +101,8 @@ describe('chat', () => {
 		const [sent] = await waitForJournal(core, (e) => e.op === 'sendTextToCorvane');
 		assert.equal(sent.body.images.type, 'image/png');
 		await page.locator('[data-attachments]').waitFor({ state: 'detached' });
+		await page.locator('[data-bubble="corvane"]', { hasText: 'Echo: Look' }).waitFor();
+		await idle(page);
 
 		await page.locator('[data-corvane-row="Sparky"] button').first().click();
 		await page.locator('[data-chat-input="Sparky"]').waitFor();
