@@ -167,6 +167,33 @@ describe('chat', () => {
 		await close();
 	});
 
+	it('the "rich" script draws every line kind without page errors, code left as written', async () => {
+		const { page, errors, close } = await open();
+		await focus(page, 'Clippy');
+		await input(page).fill('rich');
+		await input(page).press('Enter');
+		const answer = page.locator('[data-bubble="corvane"]', { hasText: 'Here you go' });
+		await answer.waitFor();
+		assert.equal(await answer.locator('pre code').textContent(), 'print(arr[0])\n');
+		assert.equal(await answer.locator('.direction-chip').textContent(), '🗣️ whispers');
+		assert.equal(
+			await answer.locator('a[href="https://example.com/docs"]').getAttribute('rel'),
+			'external noopener noreferrer'
+		);
+		const generated = answer.locator('img[alt="Generated"]');
+		await page.waitForFunction((img) => img.complete, await generated.elementHandle());
+		assert.equal(await generated.evaluate((img) => img.naturalWidth), 96);
+		assert.deepEqual(await answer.locator('[data-step-counter]').evaluateAll((els) => els.map((e) => e.title)), [
+			'1 tool',
+			'1 skill'
+		]);
+		assert.equal(await page.locator('[data-badge="danger"]').count(), 1);
+		assert.equal(await page.locator('[data-badge="command"]').count(), 3);
+		assert.equal(await page.locator('.memory-ref').count(), 2);
+		assert.deepEqual(errors, []);
+		await close();
+	});
+
 	it('a summary is shown as text, "<b>&" escaped', async () => {
 		const { page, close } = await open();
 		await focus(page, 'Clippy');
