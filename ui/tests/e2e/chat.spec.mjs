@@ -11,7 +11,7 @@ const pageHost = () => new URL(baseUrl()).hostname;
 let core;
 
 before(async () => {
-	core = await startFreeStandin({ allowOrigin: origin(), args: ['--chat-delay-ms=300'] });
+	core = await startFreeStandin({ allowOrigin: origin(), args: ['--chat-delay-ms=600'] });
 });
 after(() => core?.stop());
 beforeEach(() => core.control('reset'));
@@ -69,9 +69,11 @@ describe('chat', () => {
 		const { page, errors, close } = await open();
 		await focus(page, 'Clippy');
 		await input(page).fill('Hello');
+		// Watched from before the send: the placeholder may be gone again soon on a quick core.
+		const thinking = page.locator('[data-thinking="Clippy"]').waitFor({ state: 'attached' });
 		await input(page).press('Enter');
 		await page.locator('[data-bubble="user"]', { hasText: 'Hello' }).waitFor();
-		await page.locator('[data-thinking="Clippy"]').waitFor();
+		await thinking;
 		const answer = page.locator('[data-bubble="corvane"]', { hasText: 'Echo: Hello' });
 		await answer.waitFor();
 		await page.locator('[data-thinking="Clippy"]').waitFor({ state: 'detached' });
