@@ -1,6 +1,12 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { get } from 'svelte/store';
-import { createDecisionModel, openrouterOptions, pricePerMillion, type DecisionCore, type DecisionModel } from './decisionModel';
+import {
+	createDecisionModel,
+	openrouterOptions,
+	pricePerMillion,
+	type DecisionCore,
+	type DecisionModel
+} from './decisionModel';
 
 function setup(config: Partial<DecisionModel>, extra: Partial<DecisionCore> = {}) {
 	const calls: string[] = [];
@@ -19,7 +25,12 @@ function setup(config: Partial<DecisionModel>, extra: Partial<DecisionCore> = {}
 		},
 		...extra
 	};
-	const cfg = { enabled: true, openrouter: { model: '' }, server: { endpoint: '', model: '' }, ...config } as DecisionModel;
+	const cfg = {
+		enabled: true,
+		openrouter: { model: '' },
+		server: { endpoint: '', model: '' },
+		...config
+	} as DecisionModel;
 	const dm = createDecisionModel({
 		core,
 		config: cfg,

@@ -111,7 +111,10 @@ describe('download and poll', () => {
 	});
 
 	it('gives up after 120 reads, skipping failed ones, with a last refresh deciding', async () => {
-		const script: (LocalAiStatus | Error)[] = [new Error('down'), ...Array(119).fill(status({ models_available: true }))];
+		const script: (LocalAiStatus | Error)[] = [
+			new Error('down'),
+			...Array(119).fill(status({ models_available: true }))
+		];
 		script.push(status({ models_available: false }));
 		const { ai, calls, sleeps } = setup(script);
 		await ai.download();
@@ -121,11 +124,15 @@ describe('download and poll', () => {
 	});
 
 	it('a failed download call ends not downloaded', async () => {
-		const { ai } = setup([status()], {}, {
-			downloadLocalAiModels: async () => {
-				throw new Error('offline');
+		const { ai } = setup(
+			[status()],
+			{},
+			{
+				downloadLocalAiModels: async () => {
+					throw new Error('offline');
+				}
 			}
-		});
+		);
 		await ai.download();
 		expect(get(ai.view)).toMatchObject({ state: 'not_downloaded', busy: false });
 	});
@@ -205,10 +212,14 @@ describe('opening', () => {
 		const fail = async () => {
 			throw new Error('x');
 		};
-		const { ai, calls } = setup([new Error('down')], { mode: undefined }, {
-			getLocalAiSupportModels: fail,
-			getCorvaneSupportModels: fail
-		});
+		const { ai, calls } = setup(
+			[new Error('down')],
+			{ mode: undefined },
+			{
+				getLocalAiSupportModels: fail,
+				getCorvaneSupportModels: fail
+			}
+		);
 		await ai.open();
 		expect(calls[0]).toBe('status');
 		expect(get(ai.view)).toMatchObject({ embedAvailable: true, supportFiles: [], cloudModels: [], state: 'unknown' });
@@ -219,9 +230,13 @@ describe('opening', () => {
 		await ai.detect();
 		expect(cfg.n_ctx).toBe(8192);
 		expect(changed).toHaveBeenCalledTimes(1);
-		const other = setup([status()], { mode: 'server', n_ctx: 4096 }, {
-			detectRemoteContextSize: async () => ({ success: false, n_ctx: 0 })
-		});
+		const other = setup(
+			[status()],
+			{ mode: 'server', n_ctx: 4096 },
+			{
+				detectRemoteContextSize: async () => ({ success: false, n_ctx: 0 })
+			}
+		);
 		await other.ai.detect();
 		expect(other.cfg.n_ctx).toBe(4096);
 		expect(get(other.ai.view).detectMessage).toEqual({ ok: false });

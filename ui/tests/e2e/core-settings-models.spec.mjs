@@ -1,0 +1,115 @@
+// The general tab's Support Model and Decision Model cards against a stand-in of their own, from another loopback
+// address: the local download to ready, Detect, "Add key" and the server's model list after a slow save.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { useBrowser } from './harness.mjs';
+import { fixtureFile, followLink, serveBuild, startCore, waitForJournal } from './core-harness.mjs';
+
+const newPage = useBrowser();
+let site;
+let core;
+
+before(async () => {
+	site = await serveBuild('127.0.0.2');
+	const settings = {
+		star_citizen: { plays: false },
+		decision_model: { enabled: true, commands: true, corvane_choice: true, vocabulary: true, skills: true }
+	};
+	core = await startCore({
+		bind: '127.0.0.2',
+		allowOrigins: [site.url],
+		args: ['--timeline=ready', `--fixture=${fixtureFile({ settings })}`]
+	});
+});
+after(async () => {
+	await core?.stop();
+	await site?.close();
+});
+beforeEach(async () => {
+	if (core) await core.control('reset');
+});
+
+const ops = async (name) => (await core.journal()).filter((entry) => entry.op === name && !entry.ws_in);
+
+async function openGeneral() {
+	const opened = await newPage();
+	await opened.page.addInitScript(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
+	await opened.page.goto(site.url + '/');
+	await opened.page.waitForURL(/\/configs\/General$/, { timeout: 15_000 });
+	await followLink(opened.page, '/settings?tab=general');
+	await opened.page.locator('[data-local-ai]').waitFor();
+	return opened;
+}
+
+const segment = (page, scope, text) => page.locator(scope).getByText(text, { exact: true }).click();
+
+describe('support and decision model cards', { concurrency: false }, () => {
+	it('local without files: Download Models runs to ready, the status read 2 s apart', async () => {
+		const { page, close } = await openGeneral();
+		try {
+			const block = page.locator('[data-local-ai]');
+			await page.locator('[data-not-downloaded]').waitFor();
+			const before = (await core.journal()).at(-1)?.seq ?? 0;
+			await page.locator('[data-not-downloaded]').getByRole('button').click();
+			await page.locator('[data-downloading]').waitFor();
+			await block.and(page.locator('[data-download-state="ready"]')).waitFor({ timeout: 15_000 });
+			const reads = (await ops('getLocalAiStatus')).filter((entry) => entry.seq > before);
+			assert.ok(reads.length >= 2);
+			for (let i = 1; i < reads.length; i++) assert.ok(reads[i].t_ms - reads[i - 1].t_ms >= 1900);
+			assert.equal((await ops('downloadLocalAiModels')).at(-1).query?.support ?? 'true', 'true');
+			// Ready unlocks the tests.
+			assert.equal(await block.locator('[data-test-button] button').first().isDisabled(), false);
+		} finally {
+			await close();
+		}
+	});
+
+	it('Detect in Remote mode stores the size the core found', async () => {
+		const { page, close } = await openGeneral();
+		try {
+			await segment(page, '[data-local-ai]', 'Remote');
+			const host = page.locator('input[name="support-remote-host"]');
+			await host.fill('http://10.0.0.9');
+			await host.blur();
+			await page.getByRole('button', { name: 'Detect' }).click();
+			await page.getByText('Detected: 8,192 tokens').waitFor();
+			const saved = await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.llama_cpp?.n_ctx === 8192);
+			assert.equal(saved.at(-1).body.llama_cpp.mode, 'server');
+			assert.equal(saved.at(-1).body.llama_cpp.support_remote_host, 'http://10.0.0.9');
+		} finally {
+			await close();
+		}
+	});
+
+	it('Add key opens the secrets tab prepared for the OpenRouter key', async () => {
+		const { page, close } = await openGeneral();
+		try {
+			await page.locator('[data-key-missing]').getByRole('button', { name: 'Add key' }).click();
+			await page.locator('[data-active-tab="secrets"]').waitFor();
+			assert.equal(await page.locator('input[name="secret_name"]').inputValue(), 'openrouter');
+		} finally {
+			await close();
+		}
+	});
+
+	it('the server list after the address is left comes from the new address, even behind a slow save', async () => {
+		const { page, close } = await openGeneral();
+		try {
+			await segment(page, '[data-decision-model]', 'Remote');
+			await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.decision_model?.provider === 'server');
+			await core.control('delay', { op: 'saveSettings', ms: 800, late: true });
+			const endpoint = page.locator('input[name="decision-model-server-endpoint"]');
+			await endpoint.fill('http://10.1.2.3:8000/v1');
+			await endpoint.blur();
+			await page
+				.locator('#decision-model-server-models option[value="decision-small@10.1.2.3:8000"]')
+				.waitFor({ state: 'attached' });
+			const save = (await ops('saveSettings')).at(-1);
+			const list = (await ops('getDecisionModelServerModels')).at(-1);
+			assert.equal(save.body.decision_model.server.endpoint, 'http://10.1.2.3:8000/v1');
+			assert.ok(list.seq > save.seq);
+		} finally {
+			await close();
+		}
+	});
+});
