@@ -3,6 +3,7 @@ import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
+import { AcceptTermsModal } from '$lib/features/terms';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -27,6 +28,7 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
+	modalAcceptTerms: AcceptTermsModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component,
 	modalKeyRecorder: KeyRecorderModal as Component,
 	modalMouseRecorder: MouseRecorderModal as Component,

@@ -2,6 +2,7 @@
 export { default as AudioDeviceSelector } from './AudioDeviceSelector.svelte';
 export { default as Badge } from './Badge.svelte';
 export { default as BindingText } from './BindingText.svelte';
+export { default as BrandIcon } from './BrandIcon.svelte';
 export { default as Button } from './Button.svelte';
 export { default as ChipInput } from './ChipInput.svelte';
 export { default as DrawerFrame } from './DrawerFrame.svelte';
@@ -30,6 +31,7 @@ export { default as TokenCounter } from './TokenCounter.svelte';
 export { default as TourAnchor } from './TourAnchor.svelte';
 export { ICON_PX, type KitSize } from './sizes';
 export type { AudioDeviceInfo } from './audioDevice';
+export { BRAND_PATHS, type Brand } from './brandMarks';
 export {
 	browserHost,
 	kitHost,
