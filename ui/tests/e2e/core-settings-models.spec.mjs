@@ -12,7 +12,7 @@ let core;
 before(async () => {
 	site = await serveBuild('127.0.0.2');
 	const settings = {
-		star_citizen: { plays: false },
+		star_citizen: { plays: false, game_path: 'C:/Games/StarCitizen' },
 		decision_model: { enabled: true, commands: true, corvane_choice: true, vocabulary: true, skills: true }
 	};
 	core = await startCore({
@@ -31,15 +31,18 @@ beforeEach(async () => {
 
 const ops = async (name) => (await core.journal()).filter((entry) => entry.op === name && !entry.ws_in);
 
-async function openGeneral() {
+async function openTab(tab, ready) {
 	const opened = await newPage();
 	await opened.page.addInitScript(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
 	await opened.page.goto(site.url + '/');
 	await opened.page.waitForURL(/\/configs\/General$/, { timeout: 15_000 });
-	await followLink(opened.page, '/settings?tab=general');
-	await opened.page.locator('[data-local-ai]').waitFor();
+	await followLink(opened.page, '/settings?tab=' + tab);
+	await opened.page.locator(ready).waitFor();
 	return opened;
 }
+
+const openGeneral = () => openTab('general', '[data-local-ai]');
+const toggle = (page, name) => page.locator(`:has(> input[name="${name}"]) [data-part="control"]`).click();
 
 const segment = (page, scope, text) => page.locator(scope).getByText(text, { exact: true }).click();
 
@@ -108,6 +111,53 @@ describe('support and decision model cards', { concurrency: false }, () => {
 			const list = (await ops('getDecisionModelServerModels')).at(-1);
 			assert.equal(save.body.decision_model.server.endpoint, 'http://10.1.2.3:8000/v1');
 			assert.ok(list.seq > save.seq);
+		} finally {
+			await close();
+		}
+	});
+
+	it('plays on and off: the core switches, the page takes its fresh game settings and saves them', async () => {
+		const { page, close } = await openTab('starcitizen', '[data-starcitizen-tab]');
+		try {
+			const before = (await core.journal()).at(-1)?.seq ?? 0;
+			await toggle(page, 'sc-plays');
+			const saved = await waitForJournal(core, (e) => e.op === 'saveSettings' && e.seq > before);
+			const after = (await core.journal()).filter((e) => e.seq > before && !e.ws_in).map((e) => e.op);
+			const plays = after.indexOf('setPlaysStarCitizen');
+			assert.ok(plays >= 0 && plays < after.indexOf('getSettings', plays));
+			assert.ok(after.indexOf('getSettings', plays) < after.indexOf('saveSettings'));
+			assert.deepEqual(saved[0].body.stt.presets, ['star_citizen']);
+			assert.deepEqual(saved[0].body.pronunciation.presets, ['star_citizen']);
+			assert.equal(saved[0].body.star_citizen.plays, true);
+
+			// A status the core sends shows at once.
+			const status = page.locator('[data-gamelog-status]');
+			await status.getByText('This folder has no LIVE or PTU in it', { exact: false }).waitFor();
+			const emit = (active) =>
+				core.control('emit', {
+					message: {
+						command: 'sc_gamelog_state_changed',
+						status: {
+							running: true,
+							game_path_found: true,
+							environments: ['LIVE'],
+							active_environment: active,
+							rules_version: '8'
+						}
+					}
+				});
+			await emit('LIVE');
+			await status.getByText('Reading LIVE').waitFor();
+
+			const mark = (await core.journal()).at(-1)?.seq ?? 0;
+			await toggle(page, 'sc-plays');
+			await waitForJournal(
+				core,
+				(e) => e.op === 'saveSettings' && e.seq > mark && e.body?.star_citizen?.plays === false
+			);
+			assert.equal(await status.count(), 0);
+			await emit('PTU');
+			assert.equal(await page.getByText('Reading PTU').count(), 0);
 		} finally {
 			await close();
 		}

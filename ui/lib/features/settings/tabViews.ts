@@ -6,6 +6,7 @@ import GeneralTab from './GeneralTab.svelte';
 import SecretsTab from './SecretsTab.svelte';
 import SoundTab from './SoundTab.svelte';
 import TabPlaceholder from './TabPlaceholder.svelte';
+import StarCitizenTab from './starcitizen/StarCitizenTab.svelte';
 
 /** What the router gives the page: the app layout's data and the page's own load. */
 export interface SettingsPageData {
@@ -38,6 +39,8 @@ export function tabView(id: string, c: TabContext): TabView {
 	switch (id) {
 		case 'general':
 			return { component: GeneralTab, props: { settings: c.settings, system: c.system, onsave: c.onsave } };
+		case 'starcitizen':
+			return { component: StarCitizenTab, props: { settings: c.settings, onsave: c.onsave } };
 		case 'hud':
 			return placeholder(id);
 		case 'sound':
