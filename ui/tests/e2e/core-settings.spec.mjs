@@ -197,6 +197,33 @@ describe('settings page', { concurrency: false }, () => {
 		}
 	});
 
+	it('a chosen device replaces the audio pair, and the preview waits for that save', async () => {
+		const { page, close } = await openSettings('/settings?tab=sound');
+		try {
+			const input = page.locator('[data-audio-device-selector="input"]');
+			await input.getByText('Select device').click();
+			// Index 0 is a device like any other.
+			await input.locator('#inputDevice-0').check();
+			await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.audio?.input === 0);
+			const output = page.locator('[data-audio-device-selector="output"]');
+			await output.getByText('Select device').click();
+			await output.locator('#outputDevice-1').check();
+			await page.getByRole('button', { name: 'Preview' }).click();
+			const played = await waitForJournal(core, (e) => e.op === 'playPocketTts');
+			const saves = await ops('saveSettings');
+			assert.deepEqual(saves.at(-1).body.audio, { input: 0, output: 1 });
+			assert.ok(played[0].seq > saves.at(-1).seq, 'the preview goes out after the save');
+			assert.deepEqual(played[0].body.config, { voice: null, speed: 1, output_streaming: true });
+			await output.getByText('System default').click();
+			await waitForJournal(
+				core,
+				(e) => e.op === 'saveSettings' && e.body?.audio?.output === null && e.body?.audio?.input === 0
+			);
+		} finally {
+			await close();
+		}
+	});
+
 	it('Close goes to the current configuration', async () => {
 		const { page, close } = await openSettings('/settings?tab=sound');
 		try {

@@ -34,3 +34,4 @@ export { tabView, type SettingsPageData, type TabContext, type TabView } from '.
 export { askModal, modalAnswer } from './askModal';
 export { default as SettingsPage } from './SettingsPage.svelte';
 export { default as SettingsCard } from './SettingsCard.svelte';
+export type { AppPreferences } from './preferences';

@@ -6,6 +6,7 @@ import GeneralTab from './GeneralTab.svelte';
 import SecretsTab from './SecretsTab.svelte';
 import SoundTab from './SoundTab.svelte';
 import TabPlaceholder from './TabPlaceholder.svelte';
+import type { AppPreferences } from './preferences';
 import StarCitizenTab from './starcitizen/StarCitizenTab.svelte';
 
 /** What the router gives the page: the app layout's data and the page's own load. */
@@ -25,6 +26,7 @@ export interface TabContext extends SettingsPageData {
 	saveSettings: () => Promise<void>;
 	/** The HUD tab's own writes, for the saving indicator. */
 	onsaving: (busy: boolean) => void;
+	preferences?: AppPreferences;
 }
 
 export interface TabView {
@@ -38,7 +40,10 @@ const placeholder = (id: string): TabView => ({ component: TabPlaceholder, props
 export function tabView(id: string, c: TabContext): TabView {
 	switch (id) {
 		case 'general':
-			return { component: GeneralTab, props: { settings: c.settings, system: c.system, onsave: c.onsave } };
+			return {
+				component: GeneralTab,
+				props: { settings: c.settings, system: c.system, onsave: c.onsave, preferences: c.preferences }
+			};
 		case 'starcitizen':
 			return { component: StarCitizenTab, props: { settings: c.settings, onsave: c.onsave } };
 		case 'hud':
