@@ -13,6 +13,7 @@ before(async () => {
 	site = await serveBuild('127.0.0.2');
 	const settings = {
 		star_citizen: { plays: false, game_path: 'C:/Games/StarCitizen' },
+		hud_server: { enabled: true, host: '127.0.0.1', port: 7862, screen: 1, framerate: 60 },
 		decision_model: { enabled: true, commands: true, corvane_choice: true, vocabulary: true, skills: true }
 	};
 	core = await startCore({
@@ -158,6 +159,44 @@ describe('support and decision model cards', { concurrency: false }, () => {
 			assert.equal(await status.count(), 0);
 			await emit('PTU');
 			assert.equal(await page.getByText('Reading PTU').count(), 0);
+		} finally {
+			await close();
+		}
+	});
+
+	it('HUD profiles: a drag is one update, a chip at once, delete after confirming, leaving ends the preview', async () => {
+		const { page, close } = await openTab('hud', '[data-hud-profiles]');
+		try {
+			const since = async (seq, op) => (await ops(op)).filter((e) => e.seq > seq);
+			const last = async () => (await core.journal()).at(-1)?.seq ?? 0;
+			await page.locator('[data-profile-tab="hp-streaming"]').click();
+			await page.locator('[data-hud-profiles][data-selected="hp-streaming"]').waitFor();
+
+			let mark = await last();
+			const thumb = page.locator('[data-hud-slider="font_size"] [role="slider"]');
+			await thumb.focus();
+			for (let i = 0; i < 6; i++) await thumb.press('ArrowRight');
+			const put = await waitForJournal(core, (e) => e.op === 'updateHudProfile' && e.seq > mark);
+			await new Promise((r) => setTimeout(r, 500));
+			assert.equal((await since(mark, 'updateHudProfile')).length, 1);
+			assert.equal(put[0].path, '/hud/profiles/hp-streaming');
+			assert.equal(put[0].body.style.font_size, 20);
+
+			mark = await last();
+			await page.locator('[data-chip="General"]').click();
+			const chip = await waitForJournal(core, (e) => e.op === 'updateHudProfile' && e.seq > mark);
+			assert.deepEqual(chip[0].body.configs.sort(), ['General', 'Star Citizen']);
+
+			await page.locator('[data-hud-profiles]').getByRole('button', { name: 'Delete profile' }).click();
+			await page.getByRole('button', { name: 'Confirm' }).click();
+			await waitForJournal(core, (e) => e.op === 'deleteHudProfile' && e.path === '/hud/profiles/hp-streaming');
+			await page.locator('[data-hud-profiles][data-selected="hp-default"]').waitFor();
+
+			await page.locator('[data-hud-profiles]').getByRole('button', { name: 'Show preview' }).click();
+			await waitForJournal(core, (e) => e.op === 'setHudProfilePreview' && e.body?.enabled === true);
+			await page.locator('[data-tab="sound"]').click();
+			const ended = await waitForJournal(core, (e) => e.op === 'setHudProfilePreview' && e.body?.enabled === false);
+			assert.equal(ended[0].path, '/hud/profiles/hp-default/preview');
 		} finally {
 			await close();
 		}

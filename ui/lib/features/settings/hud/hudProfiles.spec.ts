@@ -125,7 +125,9 @@ describe('HUD profile editor', () => {
 			p.name = 'Typed';
 			p.chat.align = 'center';
 		});
-		const moved = stored().profiles.map((p) => (p.id === 'a' ? { ...p, chat: { align: 'bottom', x: 99 } } : p));
+		const moved = stored().profiles.map((p) =>
+			p.id === 'a' ? ({ ...p, chat: { align: 'bottom', x: 99 } } as HudProfile) : p
+		);
 		send(stateOf(moved));
 		expect(selected(editor)).toMatchObject({ name: 'Typed', chat: { align: 'center', x: 99 } });
 	});
@@ -165,7 +167,9 @@ describe('HUD profile editor', () => {
 	});
 
 	it('adding names from the count upward, selects the new one; deleting falls back to the active profile', async () => {
-		const named = setup(stateOf([profile('d'), profile('a', { name: 'Profile 3' }), profile('b', { name: 'Profile 4' })]));
+		const named = setup(
+			stateOf([profile('d'), profile('a', { name: 'Profile 3' }), profile('b', { name: 'Profile 4' })])
+		);
 		named.editor.start();
 		await vi.advanceTimersByTimeAsync(0);
 		await named.editor.add();
@@ -200,6 +204,20 @@ describe('HUD helpers', () => {
 		[['A', 'B', 'Profile 4'], 'Profile 5'],
 		[['Profile 1', 'B'], 'Profile 3']
 	])('with %o a new profile is named %s', (names, name) => {
-		expect(newProfileName(names.map((n) => ({ name: n })), (n) => `Profile ${n}`)).toBe(name);
+		expect(
+			newProfileName(
+				names.map((n) => ({ name: n })),
+				(n) => `Profile ${n}`
+			)
+		).toBe(name);
+	});
+});
+
+describe('delete confirmation', () => {
+	it('shows a name with markup as text', async () => {
+		const { deleteConfirmBody } = await import('./deleteConfirm');
+		const body = deleteConfirmBody('<img src=x onerror=alert(1)>');
+		expect(body).toContain('&lt;img src=x onerror=alert(1)&gt;');
+		expect(body).not.toContain('<img');
 	});
 });

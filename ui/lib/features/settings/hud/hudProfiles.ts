@@ -1,9 +1,5 @@
 import { writable, type Readable } from 'svelte/store';
-import type {
-	HudProfile,
-	HudProfileCreateRequest,
-	HudProfileState
-} from '$lib/platform/core/records/settings';
+import type { HudProfile, HudProfileCreateRequest, HudProfileState } from '$lib/platform/core/records/settings';
 
 export const HUD_SAVE_DELAY_MS = 350;
 export const OBS_DEFAULT_PORT = 7862;
@@ -108,9 +104,7 @@ export function createHudEditor(deps: HudEditorDeps) {
 		let selected = current.selected;
 		if (!profiles.some((p) => p.id === selected)) {
 			const fallback =
-				profiles.find((p) => p.id === state.active_profile_id) ??
-				profiles.find((p) => p.is_default) ??
-				profiles[0];
+				profiles.find((p) => p.id === state.active_profile_id) ?? profiles.find((p) => p.is_default) ?? profiles[0];
 			selected = fallback?.id ?? null;
 		}
 		publish({ state, selected });
