@@ -27,7 +27,8 @@ void mark_downloaded(Ctx& ctx, const char* list, const std::string& file) {
 Response download_models(Ctx& ctx, Req& req) {
     bool support = q_bool(req, "support", true);
     json& status = ctx.store["local_ai"];
-    if (status.value("is_downloading", false)) return Response::of({{"success", false}, {"is_downloading", true}});
+    if (status.value("is_downloading", false))
+        return Response::of({{"success", false}, {"is_downloading", true}});
     status["is_downloading"] = true;
     const json& llama = ctx.store["settings"]["llama_cpp"];
     std::string support_file = llama.value("support_model", "");
