@@ -12,8 +12,13 @@ using Header = SignedInAppTest;
 // The frame in the real window: the tour the first start leaves for after the sign-in, Get help through the
 // desktop's browser, and the tour's hole over the header's settings button.
 TEST_F(Header, GetHelpOpensTheDesktopBrowserAndTheTourHolesOverTheSettingsButton) {
+    const auto features = http_request("POST", api_url("/__fake/features"),
+                                       R"({"show_videos": true, "show_tour_guide": true})");
+    ASSERT_TRUE(features && features->status == 200);
     start({}, core_env());
     ASSERT_NO_FATAL_FAILURE(sign_in());
+
+    // The tour the first start asked for comes by itself once signed in; it is closed here.
 
     ASSERT_TRUE(page_holds(R"(const popup = document.querySelector('[data-tour-popup]');
         if (!popup) return window.__tourSeen === true;
@@ -27,7 +32,8 @@ TEST_F(Header, GetHelpOpensTheDesktopBrowserAndTheTourHolesOverTheSettingsButton
     ASSERT_TRUE(driver_->click("[data-frame=\"header\"] [data-user-menu] > button"));
     ASSERT_TRUE(page_holds("return document.querySelector('[data-value=\"get-help\"]') !== null;", 5s));
     ASSERT_TRUE(driver_->click("[data-value=\"get-help\"]"));
-    EXPECT_TRUE(wait_until([&] { return read_file(opened_file_) == before + "https://discord.gg/corvane\n"; }, 10s))
+    EXPECT_TRUE(
+        wait_until([&] { return read_file(opened_file_) == before + "https://discord.gg/corvane\n"; }, 10s))
         << read_file(opened_file_);
 
     ASSERT_TRUE(driver_->click("[data-frame=\"header\"] button[title=\"Help\"]"));
@@ -47,7 +53,8 @@ TEST_F(Header, GetHelpOpensTheDesktopBrowserAndTheTourHolesOverTheSettingsButton
             points[11] === px(r.bottom);)";
     EXPECT_TRUE(page_holds(hole, 10s)) << page_text(
         "return [getComputedStyle(document.querySelector('[data-tour-backdrop]')).clipPath, "
-        "JSON.stringify(document.querySelector('[data-tour-anchor=\"global_settings\"]')?.getBoundingClientRect())];");
+        "JSON.stringify(document.querySelector('[data-tour-anchor=\"global_settings\"]')?."
+        "getBoundingClientRect())];");
 
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
