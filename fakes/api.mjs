@@ -26,7 +26,7 @@ export const LIMITS = {
  */
 export async function startApiFake(options = {}) {
 	const verify = options.verifyAccessToken ?? (() => null);
-	const termsVersion = options.termsVersion ?? TERMS_VERSION;
+	let termsVersion = options.termsVersion ?? TERMS_VERSION;
 	const rateLimit = options.rateLimit ?? 10;
 	const accounts = new Map(); // user id -> {user, devices, terms}
 	const avatars = new Map(); // avatar id -> {type, bytes}
@@ -310,6 +310,9 @@ export async function startApiFake(options = {}) {
 	//   POST   /__fake/faults            {path, method?, status?, error?, message?, delay_ms?, times?}: the next
 	//          matching requests (a path ending in "*" matches by prefix) wait delay_ms, then fail with status
 	//   DELETE /__fake/faults            removes every fault
+	//   POST   /__fake/features          {show_videos, show_tour_guide}  the client features of the media answer
+	//   POST   /__fake/media             [item...]  the media list
+	//   POST   /__fake/terms             {version, texts?: {kind: markdown}}  newer current terms from now on
 	const control = { createdAt: new Map(), legal: new Map(), faults: [] };
 
 	function seedRequest(seed, index) {
@@ -355,7 +358,15 @@ export async function startApiFake(options = {}) {
 	}
 
 	async function controlRoute(req, res, path) {
-		const routes = ['/__fake/feature-requests', '/__fake/accounts', '/__fake/legal', '/__fake/faults'];
+		const routes = [
+			'/__fake/feature-requests',
+			'/__fake/accounts',
+			'/__fake/legal',
+			'/__fake/faults',
+			'/__fake/features',
+			'/__fake/media',
+			'/__fake/terms'
+		];
 		if (!routes.includes(path)) return false;
 		const peer = String(req.socket.remoteAddress ?? '').replace(/^::ffff:/, '');
 		if (!isLoopback(peer)) return fail(res, 403, 'forbidden', 'Control routes answer loopback peers only');
@@ -398,11 +409,46 @@ export async function startApiFake(options = {}) {
 			control.faults.length = 0;
 			return send(res, 204);
 		}
+		if (path === '/__fake/features' && req.method === 'POST') {
+			state.features = { show_videos: body.show_videos === true, show_tour_guide: body.show_tour_guide === true };
+			return send(res, 200, state.features);
+		}
+		if (path === '/__fake/media' && req.method === 'POST') {
+			state.media = Array.isArray(body) ? body : [];
+			return send(res, 200, state.media);
+		}
+		if (path === '/__fake/terms' && req.method === 'POST') {
+			if (typeof body.version !== 'string' || !body.version) return fail(res, 400, 'invalid', 'version');
+			bumpTerms(body.version, body.texts && typeof body.texts === 'object' ? body.texts : {});
+			return send(res, 200, { current_version: termsVersion });
+		}
 		return false;
+	}
+
+	/** Makes `version` the current terms from now on; each kind gets the given text or one of its own. */
+	function bumpTerms(version, texts = {}) {
+		termsVersion = String(version);
+		for (const kind of LEGAL_KINDS) {
+			state.legal[kind][termsVersion] = {
+				content: texts[kind] ?? `# ${kind}\n\nLocal ${kind} text, version ${termsVersion}.`,
+				revision: Object.keys(state.legal[kind]).length + 1,
+				published_at: new Date().toISOString()
+			};
+		}
 	}
 	// ---- end of the control routes of the account page, the board and the legal texts ----
 
 	const server = await serve({ host: options.host, port: options.port, name: 'api' }, handle);
 	base = server.url;
-	return { ...server, accounts, state, log, termsVersion, requests };
+	return {
+		...server,
+		accounts,
+		state,
+		log,
+		requests,
+		bumpTerms,
+		get termsVersion() {
+			return termsVersion;
+		}
+	};
 }

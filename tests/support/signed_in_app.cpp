@@ -57,6 +57,11 @@ void SignedInAppTest::SetUp() {
     ASSERT_TRUE(wait_until(
         [&] { return read_file(home_.root() / "fakes.out").find("web API:") != std::string::npos; }, 15s))
         << read_file(home_.root() / "fakes.err");
+    // The tour that the first start leaves for after the sign-in would lie over the pages under test; a test
+    // of the tour switches it on again before it starts the window.
+    const auto features = http_request("POST", api_url("/__fake/features"),
+                                       R"({"show_videos": true, "show_tour_guide": false})");
+    ASSERT_TRUE(features && features->status == 200) << (features ? features->body : "no answer");
     opened_file_ = install_recording_browser(home_);
 }
 

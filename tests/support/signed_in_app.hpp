@@ -18,7 +18,8 @@ std::string api_url(const std::string& path);
 std::string redirect_of(const std::string& url);
 
 // A driven application beside the sign-in and web API fakes on the build's addresses (new accounts have
-// accepted the current terms) and a desktop browser that only records what it is asked to open.
+// accepted the current terms, the tour guide is off) and a desktop browser that only records what it is
+// asked to open.
 class SignedInAppTest : public DrivenAppWithCoreTest {
   protected:
     void SetUp() override;

@@ -88,10 +88,10 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
 /**
  * The stand-in on a free loopback port, ready at once and past its first run, for pages whose core address is
  * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
- * fixed port themselves.
+ * fixed port themselves. `allowOrigin` may list several origins, comma-separated; `fixture` patches the data.
  */
-export async function startFreeStandin({ allowOrigin, args = [] }) {
-	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
+export async function startFreeStandin({ allowOrigin, args = [], fixture: patch = {} }) {
+	const fixture = fixtureFile({ ...patch, settings: { star_citizen: { plays: false }, ...patch.settings } });
 	const child = spawn(
 		CORE_BINARY,
 		[

@@ -21,8 +21,11 @@ export async function buildConfig() {
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
-/** Starts the fakes and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted). */
-export async function startSignInWorld({ api: apiOptions = {} } = {}) {
+/**
+ * Starts the fakes and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted), `core` a fixture
+ * patch of the stand-in and the further origins it accepts; `tour` leaves the product tour on.
+ */
+export async function startSignInWorld({ api: apiOptions = {}, core: coreOptions = {}, tour = false } = {}) {
 	const config = await buildConfig();
 	const auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
 	const api = await startApiFake({
@@ -34,7 +37,12 @@ export async function startSignInWorld({ api: apiOptions = {} } = {}) {
 		storageUrl: config.PUBLIC_SUPABASE_URL,
 		...apiOptions
 	});
-	const core = await startFreeStandin({ allowOrigin: APP });
+	// The tour that the first start leaves for after the sign-in is not what these specs are about, unless asked.
+	if (!tour) api.state.features.show_tour_guide = false;
+	const core = await startFreeStandin({
+		allowOrigin: [APP, ...(coreOptions.origins ?? [])].join(','),
+		fixture: coreOptions.fixture
+	});
 	return {
 		config,
 		auth,
