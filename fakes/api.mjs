@@ -11,7 +11,7 @@ const fail = (res, status, error, message) => send(res, status, { error, message
 /**
  * Options: port, host, verifyAccessToken(token) -> claims {sub, email} or null (required for signed-in calls),
  * termsVersion, termsAccepted (new accounts have accepted the current terms), rateLimit (writes per user and minute on create, comment and upload; default 10),
- * onDeleteAccount(userId).
+ * onDeleteAccount(userId), metadata (the media list's `metadata`, such as the usage-event host).
  */
 export async function startApiFake(options = {}) {
 	const verify = options.verifyAccessToken ?? (() => null);
@@ -27,9 +27,10 @@ export async function startApiFake(options = {}) {
 	const state = {
 		features: { show_videos: true, show_tour_guide: true },
 		media: [],
-		metadata: {},
+		metadata: { ...options.metadata },
 		news: { release: null, releases: [], announcements: [] },
 		changelog: [],
+		failures: {},
 		legal: Object.fromEntries(
 			LEGAL_KINDS.map((kind) => [
 				kind,
@@ -81,6 +82,27 @@ export async function startApiFake(options = {}) {
 		const path = url.pathname;
 		const token = bearer(req);
 		log.push({ method: req.method, path, auth: token !== null });
+
+		// Control of the news, the changelog and failures, for tests that run the fake as its own process:
+		// PUT /__fake/news {release, releases, announcements}, PUT /__fake/changelog [items],
+		// PUT /__fake/failures {path: {status, error?, message?}} (every request to that path fails), DELETE it to clear.
+		if (path === '/__fake/news' && req.method === 'PUT') {
+			state.news = await readJson(req);
+			return send(res, 204);
+		}
+		if (path === '/__fake/changelog' && req.method === 'PUT') {
+			const list = await readJson(req);
+			state.changelog = Array.isArray(list) ? list : [];
+			return send(res, 204);
+		}
+		if (path === '/__fake/failures') {
+			if (req.method === 'PUT') state.failures = await readJson(req);
+			else if (req.method === 'DELETE') state.failures = {};
+			else return false;
+			return send(res, 204);
+		}
+		const failure = Object.hasOwn(state.failures, path) ? state.failures[path] : null;
+		if (failure) return fail(res, failure.status ?? 500, failure.error ?? 'fake_failure', failure.message ?? 'Failing on request');
 
 		const file = path.match(/^\/files\/(avatars|images)\/([^/]+)$/);
 		if (req.method === 'GET' && file) {
