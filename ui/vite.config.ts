@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
+import { productDefines } from './scripts/product.mjs';
 
 // The shell declares Inter under these names; the files come from the npm package, so they are copied into the
 // static folder before the build lists it rather than kept in the repository.
@@ -34,6 +35,7 @@ copyFonts();
 
 export default defineConfig({
 	plugins: [(await import('./scripts/vite-messages.mjs')).messagesPlugin(), tailwindcss(), sveltekit()],
+	define: productDefines(),
 	server: { port: 5173, strictPort: true },
 	test: {
 		environment: 'jsdom',

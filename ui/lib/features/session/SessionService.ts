@@ -1,12 +1,12 @@
 import { createClient, type Session, type SupabaseClient, type UserIdentity } from '@supabase/supabase-js';
 import type { Writable } from 'svelte/store';
 import type { AccountRecord } from '$lib/platform/webapi/types';
+import { DEEP_LINK_EVENT, type NativeBackend, type Unlisten } from '$lib/platform/native';
 import type { WebApi } from '$lib/platform/webapi/WebApi';
 import { authRedirectUrl, callbackParams, isCallbackDeepLink, isExpiredLinkError } from './callback';
 import { setCrashReportUser } from './crashReport';
 import { deviceName, readDeviceToken, removeDeviceToken, writeDeviceToken } from './deviceToken';
 
-export const DEEP_LINK_EVENT = 'deep-link://new-url';
 export const MACHINE_HASH_TIMEOUT_MS = 3000;
 export const LINK_EXPIRED_TOAST_MS = 8000;
 export const LOGIN_POLL_MS = 2000;
@@ -24,8 +24,6 @@ export type CancellableCall<T> = PromiseLike<T> & { cancel?: () => void };
 
 export type WebApiLike = Pick<WebApi, 'me' | 'createDeviceToken' | 'revokeDeviceToken' | 'acceptTerms'>;
 
-export type Unlisten = () => void;
-
 export interface SessionServiceOptions {
 	webSocketService: CoreAnnouncer;
 	webApi: WebApiLike;
@@ -35,9 +33,8 @@ export interface SessionServiceOptions {
 	supabase?: SupabaseClient;
 	/** The core's GET /system/machine-hash. */
 	machineHash?: () => CancellableCall<{ machine_hash?: string | null } | null | undefined>;
-	insideShell: boolean;
-	openExternal: (url: string) => Promise<unknown>;
-	listen: (event: string, handler: (event: { payload: unknown }) => void) => Promise<Unlisten>;
+	/** Inside the window the browser is the system's and the sign-in comes back as a deep link. */
+	native: Pick<NativeBackend, 'isWindow' | 'openExternal' | 'listen'>;
 	/** Navigates the page itself (ordinary browser). */
 	assign: (url: string) => void;
 	/** The page address and a way to replace the current history entry's address. */
@@ -73,7 +70,7 @@ export class SessionService {
 	constructor(options: SessionServiceOptions) {
 		this.options = options;
 		this.webSocketService = options.webSocketService;
-		this.redirectUrl = authRedirectUrl(options.insideShell);
+		this.redirectUrl = authRedirectUrl(options.native.isWindow);
 		this.supabase =
 			options.supabase ??
 			createClient(options.supabaseUrl ?? '', options.supabaseAnonKey ?? '', {
@@ -93,9 +90,9 @@ export class SessionService {
 	}
 
 	async initialize(): Promise<AccountRecord | null> {
-		if (this.options.insideShell) {
-			this.listening ??= this.options.listen(DEEP_LINK_EVENT, (event) => {
-				const urls = Array.isArray(event.payload) ? event.payload : [];
+		if (this.options.native.isWindow) {
+			this.listening ??= this.options.native.listen(DEEP_LINK_EVENT, (payload) => {
+				const urls: unknown[] = Array.isArray(payload) ? payload : [];
 				for (const url of urls) {
 					if (!isCallbackDeepLink(url)) continue;
 					this.handleCallback(url).catch((error) => this.logFailure(error));
@@ -327,7 +324,7 @@ export class SessionService {
 		const { data, error } = await ask({ redirectTo: this.redirectUrl, skipBrowserRedirect: true });
 		if (error) throw error;
 		const url = data.url ?? '';
-		if (this.options.insideShell) await this.options.openExternal(url);
+		if (this.options.native.isWindow) await this.options.native.openExternal(url);
 		else this.options.assign(url);
 	}
 

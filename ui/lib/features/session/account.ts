@@ -3,10 +3,9 @@ import { get } from 'svelte/store';
 import { WebSocketService, type ClientSession } from '$lib/platform/connection';
 import { m } from '$lib/kit/i18n';
 import { MainService } from '$lib/platform/core';
-import { isNativeShell, listen } from '$lib/platform/native';
+import { nativeBackend } from '$lib/platform/native';
 import { secrets } from '$lib/features/settings';
 import { toastStore } from '$lib/kit/overlays';
-import { openExternal } from '$lib/platform/native/external';
 import { getWebApi, type AccountRecord } from '$lib/platform/webapi';
 import { accountNameOf, SessionService, type SessionServiceOptions } from './SessionService';
 import { accountName, hasAcceptedTerms, hasAccountRecord, signedIn, userAvatar } from './state';
@@ -27,9 +26,7 @@ function defaultOptions(): SessionServiceOptions {
 		supabaseUrl: config.supabaseUrl,
 		supabaseAnonKey: config.supabaseAnonKey,
 		machineHash: () => MainService.getMachineHash(),
-		insideShell: isNativeShell(),
-		openExternal,
-		listen,
+		native: nativeBackend(),
 		assign: (url) => window.location.assign(url),
 		location: () => window.location.href,
 		replaceAddress: (path) => history.replaceState(history.state, '', path),

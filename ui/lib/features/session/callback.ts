@@ -2,8 +2,8 @@ export const DEEP_LINK_CALLBACK = 'corvane://auth/callback';
 export const BROWSER_CALLBACK = 'http://localhost:5173/auth/callback';
 
 /** Where the browser returns after sign-in: the URL scheme inside the native window, else the local page. */
-export function authRedirectUrl(insideShell: boolean): string {
-	return insideShell ? DEEP_LINK_CALLBACK : BROWSER_CALLBACK;
+export function authRedirectUrl(inWindow: boolean): string {
+	return inWindow ? DEEP_LINK_CALLBACK : BROWSER_CALLBACK;
 }
 
 /** Only the exact callback address (a query is allowed) may complete a sign-in from a deep link. */

@@ -75,19 +75,21 @@ export function makeService(fakes: Fakes, options: Partial<SessionServiceOptions
 	const addresses: string[] = [];
 	const storage = (options.storage as MemoryStorage | undefined) ?? new MemoryStorage();
 	const secrets = writable<Record<string, string>>({});
-	const handlers: ((event: { payload: unknown }) => void)[] = [];
+	const handlers: ((payload: unknown) => void)[] = [];
 	const service = new SessionService({
 		webSocketService: { sendCommand: (message) => sent.push(message) },
 		webApi: new WebApi(fakes.api.url),
 		supabaseUrl: fakes.auth.url,
 		supabaseAnonKey: fakes.auth.anonKey,
-		insideShell: true,
-		openExternal: async (url) => {
-			opened.push(url);
-		},
-		listen: async (_event, handler) => {
-			handlers.push(handler);
-			return () => {};
+		native: {
+			isWindow: true,
+			openExternal: async (url) => {
+				opened.push(url);
+			},
+			listen: async (_event, handler) => {
+				handlers.push(handler as (payload: unknown) => void);
+				return () => {};
+			}
 		},
 		assign: (url) => opened.push(url),
 		location: () => 'http://localhost:5173/',
@@ -109,7 +111,7 @@ export function makeService(fakes: Fakes, options: Partial<SessionServiceOptions
 		storage,
 		secrets,
 		addresses,
-		deepLink: (...urls) => handlers.forEach((handler) => handler({ payload: urls }))
+		deepLink: (...urls) => handlers.forEach((handler) => handler(urls))
 	};
 }
 

@@ -1,7 +1,7 @@
 // Sign-in, the session and the signed-in account of the master client.
 export * from './state';
 export * from './account';
-export { SessionService, SIGN_IN_PROVIDERS, DEEP_LINK_EVENT, accountNameOf } from './SessionService';
+export { SessionService, SIGN_IN_PROVIDERS, accountNameOf } from './SessionService';
 export type {
 	SessionServiceOptions,
 	OAuthProvider,

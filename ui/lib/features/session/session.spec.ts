@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
+import { browserBackend } from '$lib/platform/native';
 import { WebApi } from '$lib/platform/webapi/WebApi';
 import { DEVICE_TOKEN_KEY } from './deviceToken';
 import { installCrashReportUserHook } from './crashReport';
@@ -184,18 +185,18 @@ describe('sign-in callback', () => {
 	});
 
 	it('in a browser, redeems the code of the address and cleans the address', async () => {
-		const first = makeService(fakes, { insideShell: false });
+		const first = makeService(fakes, { native: browserBackend() });
 		await first.service.signIn('google');
 		expect(first.opened[0]).toContain('redirect_to=http%3A%2F%2Flocalhost%3A5173%2Fauth%2Fcallback');
 		const callback = await followAuthorize(first.opened[0]);
-		const h = makeService(fakes, { insideShell: false, storage: first.storage, location: () => callback });
+		const h = makeService(fakes, { native: browserBackend(), storage: first.storage, location: () => callback });
 		const record = await h.service.initialize();
 		expect(record?.user.email).toBe('pilot@corvane.test');
 		expect(h.addresses).toEqual(['/auth/callback']);
 
 		const leaked = await h.service.currentSession();
 		const other = makeService(fakes, {
-			insideShell: false,
+			native: browserBackend(),
 			location: () => `http://localhost:5173/configs#access_token=${leaked?.access_token}&refresh_token=x`
 		});
 		expect(await other.service.initialize()).toBeNull();

@@ -7,3 +7,4 @@ export { default as PermissionsCard } from './PermissionsCard.svelte';
 export { default as LanguageRadioGroup } from './LanguageRadioGroup.svelte';
 export { default as GameFolderPicker } from './GameFolderPicker.svelte';
 export { default as StarCitizenSetupCard } from './StarCitizenSetupCard.svelte';
+export { register, GAMELOG_SETTINGS_PATH, type SetupDeps } from './handlers';

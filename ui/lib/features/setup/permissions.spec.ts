@@ -1,8 +1,7 @@
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Settings, StarCitizenSetup } from '$lib/platform/core/records/settings';
-import { BRIDGE_GLOBAL } from '$lib/platform/native/bridge';
-import { getPermissions, requestPermission, requiredPermissionsGranted } from './permissions';
+import { requiredPermissionsGranted } from './permissions';
 import {
 	applyPlaysStarCitizen,
 	blockedReason,
@@ -14,30 +13,9 @@ import {
 	withPreset
 } from './starCitizen';
 
-const win = window as unknown as Record<string, unknown>;
-afterEach(() => {
-	delete win[BRIDGE_GLOBAL];
-	resetScTelemetryReleased();
-});
+afterEach(() => resetScTelemetryReleased());
 
-describe('permission functions', () => {
-	it('outside the window answers the open report without asking anybody', async () => {
-		expect(await getPermissions()).toEqual({
-			platform_supported: false,
-			microphone: 'granted',
-			accessibility: 'granted',
-			screen_recording: 'granted'
-		});
-	});
-
-	it('inside the window asks the native side', async () => {
-		const invoke = vi.fn(async (cmd: string) => (cmd === 'get_permissions' ? { platform_supported: true } : 'denied'));
-		win[BRIDGE_GLOBAL] = { invoke, listen: vi.fn() };
-		expect(await getPermissions()).toEqual({ platform_supported: true });
-		expect(await requestPermission('accessibility')).toBe('denied');
-		expect(invoke).toHaveBeenCalledWith('request_permission', { kind: 'accessibility' });
-	});
-
+describe('required permissions', () => {
 	it.each([
 		['granted', 'granted', 'denied', true],
 		['granted', 'not_determined', 'granted', false],

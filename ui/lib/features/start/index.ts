@@ -7,3 +7,4 @@ export { default as ConnectionLostModal } from './ConnectionLostModal.svelte';
 export { default as FirstRunCard } from './FirstRunCard.svelte';
 export { default as SecretsForm } from './SecretsForm.svelte';
 export { default as StarCitizenCard } from './StarCitizenCard.svelte';
+export { register, type StartDeps } from './handlers';

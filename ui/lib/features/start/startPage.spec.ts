@@ -10,6 +10,20 @@ const windowsReport = {
 	screen_recording: 'granted'
 };
 
+type Native = StartPageDeps['native'];
+
+/** The native side of a page: in a browser by default, inside the window with `isWindow`. */
+function native(over: Partial<Native> = {}) {
+	return {
+		isWindow: false,
+		spawnCore: vi.fn(async (_port: number) => {}),
+		coreExitStatus: vi.fn(async () => null),
+		getPermissions: vi.fn(async () => ({ ...windowsReport })),
+		...over
+	} satisfies Native;
+}
+const inWindow = (over: Partial<Native> = {}) => native({ isWindow: true, ...over });
+
 function settings(patch: Partial<Settings> = {}): Settings {
 	return { spoken_language: 'en', star_citizen: { plays: false, game_path: '' }, ...patch } as Settings;
 }
@@ -31,9 +45,7 @@ function fakeCore(over: Partial<Record<keyof StartCore, unknown>> = {}) {
 function setup(over: Partial<StartPageDeps> = {}, core = fakeCore()) {
 	const deps = {
 		isConnectedToCore: false,
-		native: false,
-		invoke: vi.fn(async () => null),
-		getPermissions: vi.fn(async () => ({ ...windowsReport })),
+		native: native(),
 		core,
 		ws: { connect: vi.fn(), sendCommand: vi.fn() },
 		session: { hasAccountRecord: () => false, accountName: () => '' },
@@ -60,10 +72,10 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('start page road', () => {
 	it('with a ready core at load reads the settings and opens the current configuration, asking for the tour once', async () => {
-		const { page, deps, core } = setup({ isConnectedToCore: true, native: true });
+		const { page, deps, core } = setup({ isConnectedToCore: true, native: inWindow() });
 		await page.mount();
-		expect(deps.getPermissions).not.toHaveBeenCalled();
-		expect(deps.invoke).not.toHaveBeenCalled();
+		expect(deps.native.getPermissions).not.toHaveBeenCalled();
+		expect(deps.native.spawnCore).not.toHaveBeenCalled();
 		expect(core.ping).not.toHaveBeenCalled();
 		expect(deps.navigate).toHaveBeenCalledWith('/configs/Star%20Citizen');
 		expect(localStorage.getItem('corvane-ix.regionConfigured')).toBe('true');
@@ -116,9 +128,9 @@ describe('start page road', () => {
 	});
 
 	it('inside the window starts the core on its port, then waits for it', async () => {
-		const { page, deps, core } = setup({ native: true });
+		const { page, deps, core } = setup({ native: inWindow() });
 		await page.mount();
-		expect(deps.invoke).toHaveBeenCalledWith('spawn_core', { port: 49111 });
+		expect(deps.native.spawnCore).toHaveBeenCalledWith(49111);
 		expect(deps.setBase).toHaveBeenCalledWith('http://127.0.0.1:49111');
 		expect(core.ping).toHaveBeenCalled();
 		expect(deps.navigate).toHaveBeenCalled();
@@ -126,18 +138,18 @@ describe('start page road', () => {
 
 	it('shows the permissions step instead of starting a core while a required permission is missing', async () => {
 		const report = { ...windowsReport, platform_supported: true, accessibility: 'denied' };
-		const { page, deps } = setup({ native: true, getPermissions: vi.fn(async () => report) });
+		const { page, deps } = setup({ native: inWindow({ getPermissions: vi.fn(async () => report) }) });
 		await page.mount();
 		expect(get(page).permissionsPending).toBe(true);
-		expect(deps.invoke).not.toHaveBeenCalled();
+		expect(deps.native.spawnCore).not.toHaveBeenCalled();
 		await page.leavePermissions();
 		expect(get(page).permissionsPending).toBe(false);
-		expect(deps.invoke).toHaveBeenCalledWith('spawn_core', { port: 49111 });
+		expect(deps.native.spawnCore).toHaveBeenCalledWith(49111);
 	});
 
 	it('reports a failed start as plain text and leaves the connect row for a retry', async () => {
-		const invoke = vi.fn(async () => Promise.reject('no sidecar <b>'));
-		const { page, core } = setup({ native: true, invoke });
+		const spawnCore = vi.fn(async () => Promise.reject('no sidecar <b>'));
+		const { page, core } = setup({ native: inWindow({ spawnCore }) });
 		await page.mount();
 		expect(get(page)).toMatchObject({
 			errorText: 'no sidecar <b>',
@@ -149,11 +161,9 @@ describe('start page road', () => {
 	});
 
 	it('stops at the first failed ping once the core has exited and shows its report as HTML', async () => {
-		const invoke = vi.fn(async (command: string) =>
-			command === 'core_exit_status' ? { code: null, output: ['<b>boom</b> & co'] } : null
-		);
+		const coreExitStatus = vi.fn(async () => ({ code: null, output: ['<b>boom</b> & co'] }));
 		const core = fakeCore({ ping: vi.fn(async () => Promise.reject(new Error('refused'))) });
-		const { page } = setup({ native: true, invoke }, core);
+		const { page } = setup({ native: inWindow({ coreExitStatus }) }, core);
 		await page.mount();
 		expect(core.ping).toHaveBeenCalledOnce();
 		const view = get(page);
@@ -169,7 +179,8 @@ describe('start page road', () => {
 		});
 		const { page, deps } = setup({}, core);
 		await page.mount();
-		expect(deps.invoke).not.toHaveBeenCalled();
+		expect(deps.native.spawnCore).not.toHaveBeenCalled();
+		expect(deps.native.coreExitStatus).not.toHaveBeenCalled();
 		expect(core.ping).toHaveBeenCalledTimes(2);
 		expect(deps.navigate).toHaveBeenCalled();
 	});

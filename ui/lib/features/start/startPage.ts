@@ -8,13 +8,12 @@ import {
 	type ClientMessage,
 	type ClientSession,
 	type Clock,
-	type CoreExitRecord,
 	type CoreReadiness
 } from '$lib/platform/connection';
+import type { NativeBackend } from '$lib/platform/native';
 import type { ConfigDirList } from '$lib/platform/core/records/configuration';
 import type { SecretsMap, Settings, StartupError } from '$lib/platform/core/records/settings';
-import type { PermissionsReport } from '$lib/features/setup';
-import { requiredPermissionsGranted } from '$lib/features/setup';
+import { isSpokenLanguageCode, OTHER_SPOKEN_LANGUAGE, requiredPermissionsGranted } from '$lib/features/setup';
 import {
 	firstRunDue,
 	PENDING_TOUR_KEY,
@@ -22,7 +21,6 @@ import {
 	REGION_CONFIGURED_KEY,
 	SPOKEN_LANGUAGE_KEY
 } from './firstStart';
-import { isSpokenLanguageCode, OTHER_SPOKEN_LANGUAGE } from '$lib/features/setup';
 
 /** The core calls the start page makes. */
 export interface StartCore {
@@ -38,10 +36,8 @@ export interface StartCore {
 export interface StartPageDeps {
 	/** The root load found a ready core. */
 	isConnectedToCore: boolean;
-	/** The page runs inside the application's own window. */
-	native: boolean;
-	invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-	getPermissions(): Promise<PermissionsReport>;
+	/** The native side: inside the application's window the page starts the core itself. */
+	native: Pick<NativeBackend, 'isWindow' | 'spawnCore' | 'coreExitStatus' | 'getPermissions'>;
 	core: StartCore;
 	ws: { connect(): void; sendCommand(message: ClientMessage): void };
 	session: ClientSession;
@@ -118,8 +114,8 @@ export function createStartPage(deps: StartPageDeps): StartPage {
 	const storedSpokenAtStart = read(deps.local, SPOKEN_LANGUAGE_KEY);
 
 	async function exitReport(): Promise<string | null> {
-		if (!deps.native) return null;
-		const record = (await deps.invoke('core_exit_status')) as CoreExitRecord | null;
+		if (!deps.native.isWindow) return null;
+		const record = await deps.native.coreExitStatus();
 		return record ? exitReportHtml(record, deps.exitedHeadline) : null;
 	}
 
@@ -189,7 +185,7 @@ export function createStartPage(deps: StartPageDeps): StartPage {
 		patch({ busy: true });
 		setError('');
 		try {
-			await deps.invoke('spawn_core', { port: Number(get(backendPort)) });
+			await deps.native.spawnCore(Number(get(backendPort)));
 		} catch (error) {
 			console.error('Failed to start backend:', error);
 			setError(messageOf(error));
@@ -216,8 +212,8 @@ export function createStartPage(deps: StartPageDeps): StartPage {
 				if (deps.isConnectedToCore) {
 					patch({ showConnectRow: false });
 					await settingsAndFirstRun();
-				} else if (deps.native) {
-					const report = await deps.getPermissions();
+				} else if (deps.native.isWindow) {
+					const report = await deps.native.getPermissions();
 					if (report.platform_supported && !requiredPermissionsGranted(report)) {
 						patch({ permissionsPending: true });
 						return;

@@ -64,8 +64,6 @@ export const corvaneThinking = writable<Set<string>>(new Set());
 export const unreadCounts = writable<Record<string, number>>({});
 export const currentConfigDir = writable<ConfigDir | null>(null);
 export const isFileDragOver = writable<boolean>(false);
-/** The outcome of each registered skill, by skill name (the configuration page shows them). */
-export const skillVerdicts: Writable<Record<string, string>> = writable({});
 
 export const sidebarWidth = persistedStore<number>(STORAGE_KEYS.local.sidebarWidth, 200);
 export const sidebarCompact = persistedStore<boolean>(STORAGE_KEYS.local.sidebarCompact, false);

@@ -1,4 +1,7 @@
+import { get } from 'svelte/store';
+import { addHandlers, type MessageSocket } from './handlers';
 import type { ClientMessage } from './messages';
+import { applyReadiness, coreCrashed, hasConnectedOnce } from './readiness';
 import type { ConnectionStatusCallback } from './websocket';
 
 export const CONNECTION_LOST_DELAY_MS = 1200;
@@ -53,4 +56,39 @@ export interface ClientSession {
 export function announceClient(ws: { sendCommand(message: ClientMessage): void }, session: ClientSession): void {
 	ws.sendCommand({ command: 'client_ready' });
 	if (session.hasAccountRecord()) ws.sendCommand({ command: 'client_logged_in', account_name: session.accountName() });
+}
+
+export interface FollowConnectionOptions {
+	session: ClientSession;
+	/** The connection has been gone for 1200 ms. */
+	onLost(): void;
+	/** The core reports "ready". */
+	onReady(): void;
+}
+
+/**
+ * The connection's own handling of the socket: readiness pushes go into the core state stores, every open clears
+ * the crash flag and announces the client, and a loss is reported once it lasts. Answers the function that undoes
+ * all of it.
+ */
+export function followConnection(
+	ws: MessageSocket & ConnectionStatusSource,
+	options: FollowConnectionOptions
+): () => void {
+	const stopHandlers = addHandlers(ws, {
+		core_state_changed(message) {
+			applyReadiness(message);
+			if (message.state !== 'ready') return;
+			if (!get(hasConnectedOnce)) hasConnectedOnce.set(true);
+			options.onReady();
+		}
+	});
+	const stopWatching = watchConnectionLoss(ws, options.onLost, () => {
+		coreCrashed.set(false);
+		announceClient(ws, options.session);
+	});
+	return () => {
+		stopWatching();
+		stopHandlers();
+	};
 }

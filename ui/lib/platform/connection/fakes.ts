@@ -1,5 +1,6 @@
 // Test doubles shared by the connection specs.
-import type { SocketLike } from './websocket';
+import { writable } from 'svelte/store';
+import { WebSocketService, type SocketLike } from './websocket';
 
 export class FakeSocket implements SocketLike {
 	static all: FakeSocket[] = [];
@@ -52,3 +53,26 @@ export class FakeSocket implements SocketLike {
 }
 
 export const quietLogger = { log: () => {}, error: () => {} };
+
+/** A WebSocketService on fake sockets with no delays; `open()` connects it and opens its socket. */
+export function fakeConnection() {
+	const service = new WebSocketService({
+		createSocket: (url) => new FakeSocket(url),
+		random: () => 0,
+		window: new EventTarget(),
+		document: new EventTarget(),
+		host: writable('127.0.0.1'),
+		port: writable(49111),
+		coreState: writable('ready'),
+		logger: quietLogger
+	});
+	return {
+		service,
+		open(): FakeSocket {
+			service.connect();
+			const socket = FakeSocket.latest();
+			socket.open();
+			return socket;
+		}
+	};
+}

@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { announceClient, type ClientSession } from './connectionLoss';
 import { escapeHtml } from '$lib/kit/utils/html';
+import type { CoreExitRecord } from '$lib/platform/native';
 import type { ClientMessage } from './messages';
 import { applyReadiness, backendHost, backendPort, coreBaseUrl, type CoreReadiness } from './readiness';
 
@@ -115,11 +116,6 @@ export function waitForCore(options: StartPageWaitOptions): Promise<CoreReadines
 			if (!answeredBefore) onErrorText?.(errorText(error));
 		}
 	});
-}
-
-export interface CoreExitRecord {
-	code: number | null;
-	output: string[];
 }
 
 /**

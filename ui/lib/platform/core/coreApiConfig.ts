@@ -18,7 +18,7 @@ export interface CoreApiConfigFields {
 /** Shared by every core call; only BASE changes at run time, when the UI points at another core. */
 export const CoreApiConfig: CoreApiConfigFields = {
 	BASE: 'http://127.0.0.1:49111',
-	VERSION: '3.2.15',
+	VERSION: __PRODUCT_VERSION__,
 	WITH_CREDENTIALS: false,
 	CREDENTIALS: 'include',
 	TOKEN: undefined,

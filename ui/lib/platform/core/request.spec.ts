@@ -9,6 +9,7 @@ import { json, startLoopback, type Loopback } from './loopback.testing';
 import { checkStatus, getUrl, request, type ApiRequestOptions } from './request';
 import { ConfigService, CoreService, SecretsService, SettingsService, VoicesService } from './services';
 import type { CorvaneSaveRequest } from './records/configuration';
+import { productVersion } from '../../../scripts/product.mjs';
 
 let server: Loopback;
 const saved: CoreApiConfigFields = { ...CoreApiConfig };
@@ -125,7 +126,8 @@ describe('URL building', () => {
 		['keys are encoded too', { query: { 'a b': 'c' } }, 'http://h:1/x?a%20b=c'],
 		['a slot without a value keeps its braces', { url: '/memories/{entry_id}' }, 'http://h:1/memories/{entry_id}'],
 		['a slot given null keeps its braces', { url: '/m/{id}', path: { id: null } }, 'http://h:1/m/{id}'],
-		['the api version slot', { url: '/v{api-version}/{id}', path: { id: 7 } }, 'http://h:1/v3.2.15/7']
+		// The product's version, read from the packaged configuration at build time.
+		['the api version slot', { url: '/v{api-version}/{id}', path: { id: 7 } }, `http://h:1/v${productVersion()}/7`]
 	])('%s', (_label, options, expected) => {
 		expect(url(options as Partial<ApiRequestOptions>)).toBe(expected);
 	});

@@ -48,23 +48,19 @@ function expectedPath(op: OperationSpec): string {
 }
 
 describe('the operation table', () => {
-	it('has the 183 operations in eight classes, each route once', () => {
-		const count = (service: string) => OPERATIONS.filter((op) => op.service === service).length;
-		expect(
-			[
-				'ConfigService',
-				'CoreService',
-				'VoicesService',
-				'SecretsService',
-				'SettingsService',
-				'HudService',
-				'MainService',
-				'SystemService'
-			].map(count)
-		).toEqual([42, 103, 18, 2, 3, 6, 5, 4]);
-		expect(OPERATIONS).toHaveLength(183);
-		expect(new Set(OPERATIONS.map((op) => `${op.method} ${op.path}`)).size).toBe(183);
-		expect(new Set(OPERATIONS.map((op) => op.name)).size).toBe(183);
+	it('names each route and each operation once', () => {
+		const twice = (keys: string[]) => keys.filter((key, at) => keys.indexOf(key) !== at);
+		expect(twice(OPERATIONS.map((op) => `${op.method} ${op.path}`))).toEqual([]);
+		expect(twice(OPERATIONS.map((op) => op.name))).toEqual([]);
+	});
+
+	it('gives every slot of a path its path parameter, and every path parameter its slot', () => {
+		const mismatched = OPERATIONS.filter((op) => {
+			const slots = [...op.path.matchAll(/\{([\w-]+)\}/g)].map((m) => m[1]).filter((slot) => slot !== 'api-version');
+			const params = op.params.filter((p) => p.in === 'path').map((p) => p.name);
+			return slots.sort().join() !== params.sort().join();
+		}).map((op) => op.name);
+		expect(mismatched).toEqual([]);
 	});
 
 	it('is what the service classes were generated from', () => {

@@ -1,31 +1,39 @@
-import { findBridge, type NativeEvent, type Unlisten } from './bridge';
+// The one door to the native side. The backend is chosen once per page: the window's when the window's bridge
+// is there, else the plain browser's. The composition root hands it out; components find it by context.
+import { getContext, setContext } from 'svelte';
+import { findBridge } from './bridge';
+import type { NativeBackend } from './backend';
+import { browserBackend } from './browser';
+import { windowBackend } from './window';
 
-export type { NativeEvent, Unlisten } from './bridge';
+export type * from './backend';
+export { DEEP_LINK_EVENT, NATIVE_EVENTS } from './backend';
+export { NotInNativeShellError, OPEN_PERMISSIONS_REPORT, browserBackend } from './browser';
+export { windowBackend } from './window';
 
-/** Whether the page runs inside the application's own window (false in any other browser). */
-export function isNativeShell(): boolean {
-	return findBridge() !== null;
-}
+let chosen: NativeBackend | null = null;
 
-export class NotInNativeShellError extends Error {
-	constructor(what: string) {
-		super(`${what} is only available inside the application window`);
-		this.name = 'NotInNativeShellError';
+/** This page's backend, chosen on the first call. */
+export function nativeBackend(): NativeBackend {
+	if (!chosen) {
+		const bridge = findBridge();
+		chosen = bridge ? windowBackend(bridge) : browserBackend();
 	}
+	return chosen;
 }
 
-/** Calls a native command; outside the application window the promise rejects. */
-export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-	const bridge = findBridge();
-	if (!bridge) throw new NotInNativeShellError(`Command ${cmd}`);
-	return (await bridge.invoke(cmd, args)) as T;
+const KEY = Symbol('native-backend');
+
+export function provideNative(backend: NativeBackend): void {
+	setContext(KEY, backend);
 }
 
-/** Listens to a native event; outside the application window no event ever comes and unlisten does nothing. */
-export async function listen<T = unknown>(event: string, handler: (event: NativeEvent<T>) => void): Promise<Unlisten> {
-	const bridge = findBridge();
-	if (!bridge) return () => {};
-	return bridge.listen(event, handler as (event: NativeEvent) => void);
+/** The backend the composition root provided, else this page's own. */
+export function useNative(): NativeBackend {
+	return getContext<NativeBackend | undefined>(KEY) ?? nativeBackend();
 }
 
-export { openExternal, openUrl } from './external';
+/** The context under which a backend is found, for code that mounts components by itself (tests). */
+export function nativeContext(backend: NativeBackend): Map<symbol, NativeBackend> {
+	return new Map([[KEY, backend]]);
+}

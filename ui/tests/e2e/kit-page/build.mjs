@@ -11,6 +11,7 @@ export async function buildKitPage() {
 	const { build } = await import('vite');
 	const { svelte, vitePreprocess } = await import('@sveltejs/vite-plugin-svelte');
 	const { compile } = await import(join(ui, 'scripts/compile-messages.mjs'));
+	const { productDefines } = await import(join(ui, 'scripts/product.mjs'));
 	compile({ quiet: true });
 	const outDir = mkdtempSync(join(tmpdir(), 'kit-page-'));
 	try {
@@ -18,6 +19,7 @@ export async function buildKitPage() {
 			configFile: false,
 			root: ui,
 			logLevel: 'error',
+			define: productDefines(),
 			plugins: [svelte({ preprocess: vitePreprocess(), configFile: false })],
 			resolve: {
 				conditions: ['browser'],

@@ -1,10 +1,12 @@
 // A page script for the browser tests: mounts single kit components into a blank page.
 import { mount } from 'svelte';
+import { LegalDocument } from '$lib/features/legal';
 import Markdown from '$lib/kit/components/Markdown.svelte';
 import StandardDialog from '$lib/kit/components/StandardDialog.svelte';
 import { modalStore, type ModalEntry } from '$lib/kit/overlays';
 import { kitHostContext } from '$lib/kit/components/host';
 import { createKitHost } from '$lib/app/kitHost';
+import { nativeBackend } from '$lib/platform/native';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -15,7 +17,10 @@ function host(): HTMLElement {
 const kit = {
 	markdown(source: string): void {
 		// The host is made when a component mounts, so a bridge added before that is found.
-		mount(Markdown, { target: host(), props: { source }, context: kitHostContext(createKitHost()) });
+		mount(Markdown, { target: host(), props: { source }, context: kitHostContext(createKitHost(nativeBackend())) });
+	},
+	legal(kind: 'terms' | 'privacy' | 'cookies'): void {
+		mount(LegalDocument, { target: host(), props: { kind } });
 	},
 	dialog(entry: Omit<ModalEntry, 'response'>): void {
 		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
