@@ -1,6 +1,7 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { WhatsNewModal } from '$lib/features/updates';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -25,7 +26,8 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
-	modalMediaPlayer: MediaPlayerModal as Component
+	modalMediaPlayer: MediaPlayerModal as Component,
+	modalWhatsNew: WhatsNewModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */

@@ -1,8 +1,18 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get, writable } from 'svelte/store';
-import { createErrorReporting, type CrashReportSdk, type CrashReportSetup, type ErrorReportingState } from './crashReporting';
+import {
+	createErrorReporting,
+	type CrashReportSdk,
+	type CrashReportSetup,
+	type ErrorReportingState
+} from './crashReporting';
 
-function world({ stored = null as boolean | null, analyticsOff = false, dsn = 'http://k@127.0.0.1:1/1', version = '3.2.16' } = {}) {
+function world({
+	stored = null as boolean | null,
+	analyticsOff = false,
+	dsn = 'http://k@127.0.0.1:1/1',
+	version = '3.2.16'
+} = {}) {
 	const posts: string[] = [];
 	const sdk = { setups: [] as CrashReportSetup[], tags: [] as [string, string][], users: [] as unknown[] };
 	const fake: CrashReportSdk = {
@@ -85,7 +95,11 @@ describe('the switch', () => {
 		await w.reporting.setErrorReportingEnabled(false);
 		expect(w.reporting.filter({ message: 'off again' })).toBeNull();
 		await w.reporting.setErrorReportingEnabled(true);
-		expect([w.sdk.setups.length, get(w.enabled), w.posts]).toEqual([1, true, ['enabled=true', 'enabled=false', 'enabled=true']]);
+		expect([w.sdk.setups.length, get(w.enabled), w.posts]).toEqual([
+			1,
+			true,
+			['enabled=true', 'enabled=false', 'enabled=true']
+		]);
 		expect(w.sdk.setups[0].beforeSend({ message: 'on' })).not.toBeNull();
 	});
 

@@ -5,7 +5,11 @@ const thrown = (type: string, line = 10, file = 'app.js'): CrashReport => ({
 	exception: {
 		values: [
 			{ type: 'Error', value: 'the cause', stacktrace: { frames: [{ filename: 'x.js', function: 'f', lineno: 1 }] } },
-			{ type, value: 'boom', stacktrace: { frames: [{ filename: 'y.js' }, { filename: file, function: 'run', lineno: line }] } }
+			{
+				type,
+				value: 'boom',
+				stacktrace: { frames: [{ filename: 'y.js' }, { filename: file, function: 'run', lineno: line }] }
+			}
 		]
 	}
 });

@@ -12,9 +12,19 @@ describe('scrubText', () => {
 		['a secret inside a longer word', `x${KEY}y`, [KEY], 'x[secret]y'],
 		['a secret inside an address', `https://h/p?key=${KEY}&a=1`, [KEY], 'https://h/p?key=[secret]&a=1'],
 		['a value of 7 characters is no secret', 'abc1234 left', ['abc1234'], 'abc1234 left'],
-		['a secret holding a shorter one goes first', `${KEY}XYZ1 and ${KEY}`, [KEY, `${KEY}XYZ1`], '[secret] and [secret]'],
+		[
+			'a secret holding a shorter one goes first',
+			`${KEY}XYZ1 and ${KEY}`,
+			[KEY, `${KEY}XYZ1`],
+			'[secret] and [secret]'
+		],
 		['values that are no text are ignored', 'n 12345678', [12345678, null], 'n 12345678'],
-		['bearer in lower case keeps its word and blank', 'authorization: bearer abcdefghijk', [], 'authorization: bearer [redacted]'],
+		[
+			'bearer in lower case keeps its word and blank',
+			'authorization: bearer abcdefghijk',
+			[],
+			'authorization: bearer [redacted]'
+		],
 		['bearer with a tab and the token signs', 'Bearer\tab.c_d~e+f/g=h-', [], 'Bearer\t[redacted]'],
 		['a bearer token under 8 characters stays', 'Bearer abc1234', [], 'Bearer abc1234'],
 		['an OpenAI key', `key ${OPENAI}.`, [], 'key sk-[redacted].'],

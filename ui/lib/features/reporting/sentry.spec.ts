@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { getDefaultIntegrations, type Integration } from '@sentry/svelte';
-import { sentryOptions } from './sentry';
+import { getDefaultIntegrations } from '@sentry/svelte';
+import { sentryOptions, type Integration } from './sentry';
 
 describe('the crash-report SDK options', () => {
 	const seen: Record<string, boolean>[] = [];
@@ -22,7 +22,7 @@ describe('the crash-report SDK options', () => {
 			dsn: 'http://k@127.0.0.1:54323/1',
 			release: 'corvane-client@3.2.15',
 			environment: 'production',
-			sendDefaultPii: false,
+			dataCollection: { userInfo: false, cookies: false, httpHeaders: false, httpBodies: [], urlQueryParams: false },
 			tracesSampleRate: 0,
 			ignoreErrors: ['Network Error']
 		});

@@ -1,6 +1,8 @@
 // The crash-report service's browser SDK, loaded only when crash reporting starts.
-import type { BrowserOptions, Integration } from '@sentry/svelte';
+import type { BrowserOptions, getDefaultIntegrations } from '@sentry/svelte';
 import type { CrashReportSdk, CrashReportSetup } from './crashReporting';
+
+export type Integration = ReturnType<typeof getDefaultIntegrations>[number];
 
 /** Default integrations left out: session tracking, and the default breadcrumbs (which would record console lines). */
 const LEFT_OUT = new Set(['BrowserSession', 'Breadcrumbs', 'Console']);
@@ -14,7 +16,17 @@ export function sentryOptions(
 		dsn: setup.dsn,
 		release: setup.release,
 		environment: 'production',
-		sendDefaultPii: false,
+		// No personal data unless the UI hands it over itself (the account's id).
+		dataCollection: {
+			userInfo: false,
+			cookies: false,
+			httpHeaders: false,
+			httpBodies: [],
+			urlQueryParams: false,
+			stackFrameVariables: false
+		},
+		// A "Failed to fetch" stays the browser's text for the UI's own handlers.
+		enhanceFetchErrorMessages: 'report-only',
 		tracesSampleRate: 0,
 		integrations: (defaults: Integration[]) => [
 			...defaults.filter((integration) => !LEFT_OUT.has(integration.name)),

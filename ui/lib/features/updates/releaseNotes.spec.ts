@@ -61,7 +61,8 @@ function world(setup: Setup = {}) {
 	return { notes, opened, queries, stores };
 }
 
-const metaOf = (entry: ModalEntry) => entry.meta as { releases: NewsItem[]; announcements: NewsItem[]; manual: boolean };
+const metaOf = (entry: ModalEntry) =>
+	entry.meta as { releases: NewsItem[]; announcements: NewsItem[]; manual: boolean };
 
 afterEach(() => updateChannel.set(null));
 
@@ -173,8 +174,12 @@ describe('the notes of an available update', () => {
 
 describe('stage and changelog', () => {
 	it.each([
-		['the stores\' channel', { storeChannel: 'unstable' }, 'unstable'],
-		['the stores\' production channel wins over a development core', { storeChannel: 'production', dev: true }, 'production'],
+		["the stores' channel", { storeChannel: 'unstable' }, 'unstable'],
+		[
+			"the stores' production channel wins over a development core",
+			{ storeChannel: 'production', dev: true },
+			'production'
+		],
 		['inside the window, the native status', { window: true, channel: 'unstable' }, 'unstable'],
 		['outside the window the native status is not asked', { channel: 'unstable' }, 'production'],
 		['a development core without a channel', { dev: true }, 'unstable'],

@@ -1,33 +1,27 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import type { UpdateStatus } from '$lib/platform/native';
+import { browserBackend, type UpdateStatus } from '$lib/platform/native';
+import { fakeBridge } from '$lib/platform/native/fakeBridge.testing';
 import { checkForUpdate, installUpdate, mountUpdateListeners, type UpdateNative } from './updater';
 import { updateAvailable, updateChannel, updateProgress, updateStatus, updateTransfer } from './state';
 
-function fakeNative({ isWindow = true, status = { channel: 'unstable', available: null, error: null } as UpdateStatus | Error } = {}) {
-	const handlers = new Map<string, (payload: unknown) => void>();
+function fakeNative({
+	isWindow = true,
+	status = { channel: 'unstable', available: null, error: null } as UpdateStatus | Error
+} = {}) {
 	let finishInstall: (error?: string) => void = () => {};
-	const native: UpdateNative = {
-		isWindow,
-		listen: vi.fn(async (event: string, handler: (payload: never) => void) => {
-			handlers.set(event, handler as (payload: unknown) => void);
-			return () => {};
-		}) as UpdateNative['listen'],
-		getUpdateStatus: vi.fn(async () => {
-			if (status instanceof Error) throw status;
-			return status;
-		}),
-		checkForUpdate: vi.fn(async () => null),
-		installUpdate: vi.fn(
-			() => new Promise<void>((resolve, reject) => (finishInstall = (error) => (error ? reject(error) : resolve())))
-		),
-		appVersion: vi.fn(async () => '3.2.15')
-	};
+	const fake = fakeBridge({
+		get_update_status: () => (status instanceof Error ? Promise.reject(status) : status),
+		check_for_update: () => null,
+		install_update: () =>
+			new Promise<void>((resolve, reject) => (finishInstall = (error) => (error ? reject(error) : resolve())))
+	});
+	const native: UpdateNative = isWindow ? fake.backend : browserBackend();
 	return {
 		native,
-		emit: (event: string, payload: unknown) => handlers.get(event)!(payload),
-		rejectInstall: (error: string) => finishInstall(error),
-		events: () => [...handlers.keys()]
+		calls: fake.calls,
+		emit: fake.emit,
+		rejectInstall: (error: string) => finishInstall(error)
 	};
 }
 
@@ -47,7 +41,7 @@ describe('mountUpdateListeners', () => {
 	it('in a plain browser listens to nothing and asks nothing', () => {
 		const f = fakeNative({ isWindow: false });
 		mountUpdateListeners(f.native);
-		expect([f.native.listen, f.native.getUpdateStatus].map((fn) => vi.mocked(fn).mock.calls.length)).toEqual([0, 0]);
+		expect(f.calls).toEqual([]);
 	});
 
 	it.each([
@@ -87,7 +81,6 @@ describe('mountUpdateListeners', () => {
 	it('reads the status after listening: a found version is taken, a null never clears one', async () => {
 		const f = fakeNative({ status: { channel: 'unstable', available: '3.3.0', error: null } });
 		mountUpdateListeners(f.native);
-		expect(f.events()).toHaveLength(6);
 		await vi.waitFor(() => expect(get(updateAvailable)).toBe('3.3.0'));
 
 		updateAvailable.set('3.4.0');
@@ -100,38 +93,45 @@ describe('mountUpdateListeners', () => {
 	it('a check error of the status and a failed status call go to the console only', async () => {
 		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
 		const toasts: unknown[] = [];
-		mountUpdateListeners(fakeNative({ status: { channel: 'unstable', available: null, error: 'offline' } }).native, (t) =>
-			toasts.push(t)
+		mountUpdateListeners(
+			fakeNative({ status: { channel: 'unstable', available: null, error: 'offline' } }).native,
+			(t) => toasts.push(t)
 		);
 		mountUpdateListeners(fakeNative({ status: new Error('bridge gone') }).native, (t) => toasts.push(t));
 		await vi.waitFor(() => expect(error).toHaveBeenCalledTimes(2));
-		expect(error.mock.calls.map((c) => c[0]).sort()).toEqual(['Could not read the update status:', 'Update check failed:']);
+		expect(error.mock.calls.map((c) => c[0]).sort()).toEqual([
+			'Could not read the update status:',
+			'Update check failed:'
+		]);
 		expect(toasts).toEqual([]);
 	});
 });
 
 describe('installUpdate', () => {
-	it.each([['rejection first'], ['"update-failed" first']])('%s: the install ends cleared, with one toast', async (order) => {
-		const f = fakeNative();
-		const toasts: unknown[] = [];
-		mountUpdateListeners(f.native, (t) => toasts.push(t));
-		updateAvailable.set('3.3.0');
-		const run = installUpdate(f.native);
-		expect([get(updateStatus), get(updateProgress)]).toEqual(['Downloading v3.3.0...', 0]);
-		f.emit('update-downloading', '3.3.0');
-		f.emit('update-progress', { version: '3.3.0', percent: 30, downloaded: 3, total: 10, bytesPerSecond: 1 });
-		if (order === 'rejection first') {
-			f.rejectInstall('signature bad');
-			await run;
-			f.emit('update-failed', 'signature bad');
-		} else {
-			f.emit('update-failed', 'signature bad');
-			f.rejectInstall('signature bad');
-			await run;
+	it.each([['rejection first'], ['"update-failed" first']])(
+		'%s: the install ends cleared, with one toast',
+		async (order) => {
+			const f = fakeNative();
+			const toasts: unknown[] = [];
+			mountUpdateListeners(f.native, (t) => toasts.push(t));
+			updateAvailable.set('3.3.0');
+			const run = installUpdate(f.native);
+			expect([get(updateStatus), get(updateProgress)]).toEqual(['Downloading v3.3.0...', 0]);
+			f.emit('update-downloading', '3.3.0');
+			f.emit('update-progress', { version: '3.3.0', percent: 30, downloaded: 3, total: 10, bytesPerSecond: 1 });
+			if (order === 'rejection first') {
+				f.rejectInstall('signature bad');
+				await run;
+				f.emit('update-failed', 'signature bad');
+			} else {
+				f.emit('update-failed', 'signature bad');
+				f.rejectInstall('signature bad');
+				await run;
+			}
+			expect(stores()).toMatchObject({ status: null, progress: null, transfer: null, available: '3.3.0' });
+			expect(toasts).toHaveLength(1);
 		}
-		expect(stores()).toMatchObject({ status: null, progress: null, transfer: null, available: '3.3.0' });
-		expect(toasts).toHaveLength(1);
-	});
+	);
 });
 
 describe('checkForUpdate', () => {
@@ -144,10 +144,9 @@ describe('checkForUpdate', () => {
 			[{ message: 'Update failed: error sending request for url', type: 'error' }]
 		]
 	])('%s', async (_name, answer, toasts) => {
-		const f = fakeNative();
-		f.native.checkForUpdate = answer as UpdateNative['checkForUpdate'];
+		const native = { ...fakeNative().native, checkForUpdate: answer as UpdateNative['checkForUpdate'] };
 		const shown: unknown[] = [];
-		await checkForUpdate(f.native, (t) => shown.push(t));
+		await checkForUpdate(native, (t) => shown.push(t));
 		expect(shown).toEqual(toasts);
 	});
 });

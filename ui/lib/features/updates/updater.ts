@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import { m } from '$lib/kit/i18n';
 import { toastStore, type ToastSettings } from '$lib/kit/overlays';
-import type { NativeBackend } from '$lib/platform/native';
+import { UPDATE_EVENTS, type NativeBackend } from '$lib/platform/native';
 import { updateAvailable, updateChannel, updateProgress, updateStatus, updateTransfer } from './state';
 
 export type UpdateNative = Pick<
@@ -28,14 +28,14 @@ export function mountUpdateListeners(native: UpdateNative, toast: Toast = (t) =>
 			console.error(`Could not listen to ${event}:`, error);
 			return () => {};
 		});
-	void on('update-channel', (channel) => updateChannel.set(channel));
-	void on('update-available', (version) => updateAvailable.set(version));
-	void on('update-downloading', (version) => {
+	void on(UPDATE_EVENTS.channel, (channel) => updateChannel.set(channel));
+	void on(UPDATE_EVENTS.available, (version) => updateAvailable.set(version));
+	void on(UPDATE_EVENTS.downloading, (version) => {
 		updateStatus.set(m.update_downloading({ version }));
 		updateProgress.set(0);
 		updateTransfer.set(null);
 	});
-	void on('update-progress', (progress) => {
+	void on(UPDATE_EVENTS.progress, (progress) => {
 		updateProgress.set(typeof progress.percent === 'number' ? progress.percent / 100 : null);
 		updateTransfer.set({
 			downloaded: progress.downloaded,
@@ -43,12 +43,12 @@ export function mountUpdateListeners(native: UpdateNative, toast: Toast = (t) =>
 			bytesPerSecond: progress.bytesPerSecond
 		});
 	});
-	void on('update-installing', (version) => {
+	void on(UPDATE_EVENTS.installing, (version) => {
 		updateStatus.set(m.update_installing({ version }));
 		updateProgress.set(null);
 		updateTransfer.set(null);
 	});
-	void on('update-failed', (error) => {
+	void on(UPDATE_EVENTS.failed, (error) => {
 		endInstall();
 		toast({ message: m.update_failed({ error: String(error) }), type: 'error', autohide: false });
 	});
@@ -64,7 +64,7 @@ export function mountUpdateListeners(native: UpdateNative, toast: Toast = (t) =>
 
 /**
  * Downloads and installs the available update. The progress shows at once; on success the application ends, so
- * only a failure comes back: it clears the progress, and the native side's "update-failed" brings the message.
+ * only a failure comes back: it clears the progress, and the native side's failure event brings the message.
  */
 export async function installUpdate(native: UpdateNative): Promise<void> {
 	const version = get(updateAvailable);
@@ -81,13 +81,13 @@ export async function installUpdate(native: UpdateNative): Promise<void> {
 }
 
 /**
- * The about panel's check: "up to date" when nothing is newer; a version needs no word, as "update-available"
+ * The about panel's check: "up to date" when nothing is newer; a found version needs no word, as its announcement
  * turns the panel into the offer; a failure shows the native side's text.
  */
 export async function checkForUpdate(native: UpdateNative, toast: Toast = (t) => toastStore.trigger(t)): Promise<void> {
 	try {
 		const found = await native.checkForUpdate();
-		if (found === null) toast({ message: m.about_up_to_date(), type: 'success' });
+		if (!found) toast({ message: m.about_up_to_date(), type: 'success' });
 	} catch (error) {
 		toast({ message: m.update_failed({ error: errorText(error) }), type: 'error' });
 	}
