@@ -50,7 +50,18 @@ export async function signInPage(world, newPage, { followRedirects = true } = {}
 			const target = to + route.request().url().slice(from.length);
 			try {
 				const options = followRedirects ? { url: target } : { url: target, maxRedirects: 0 };
-				await route.fulfill({ response: await route.fetch(options) });
+				const response = await route.fetch(options);
+				const location = response.headers()['location'];
+				if (!followRedirects && location && response.status() >= 300 && response.status() < 400) {
+					// Chromium does not route the request a fulfilled redirect leads to, so the page follows it itself.
+					const next = JSON.stringify(new URL(location, route.request().url()).href);
+					await route.fulfill({
+						contentType: 'text/html',
+						body: `<!doctype html><script>location.replace(${next})</script>`
+					});
+					return;
+				}
+				await route.fulfill({ response });
 			} catch {
 				// The page or its context closed while the answer was on its way.
 			}
