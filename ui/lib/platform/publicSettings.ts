@@ -8,7 +8,7 @@ export const LOCAL_API_BASE_URL = 'http://127.0.0.1:54322';
 export const LOCAL_ANON_KEY = 'corvane-local-anon-key';
 /** The local sinks of crash reports and usage events (fakes/reports.mjs); the usage host comes with the media list. */
 export const LOCAL_REPORTS_URL = 'http://127.0.0.1:54323';
-export const LOCAL_SENTRY_DSN = 'http://corvane-local@127.0.0.1:54323/1';
+export const LOCAL_SENTRY_DSN = 'http://corvanelocal@127.0.0.1:54323/1';
 export const LOCAL_APTABASE_API_KEY = 'A-SH-0000000001';
 
 /** The web API's live address; any other address in use is labelled as a development backend. */

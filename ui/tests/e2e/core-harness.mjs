@@ -85,8 +85,8 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
  * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
  * fixed port themselves.
  */
-export async function startFreeStandin({ allowOrigin }) {
-	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
+export async function startFreeStandin({ allowOrigin, fixture: patch = {} }) {
+	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } }, ...patch });
 	const child = spawn(
 		CORE_BINARY,
 		[
@@ -132,9 +132,9 @@ export async function startFreeStandin({ allowOrigin }) {
 	};
 }
 
-/** Passes the context's sockets to the core's fixed address through to `core`, as the page's `origin`. */
-export async function forwardCoreSocket(context, core, origin) {
-	await context.routeWebSocket(`ws://127.0.0.1:${CORE_PORT}/**`, (socket) => {
+/** Passes the context's sockets to the core's fixed address on `host` through to `core`, as the page's `origin`. */
+export async function forwardCoreSocket(context, core, origin, host = '127.0.0.1') {
+	await context.routeWebSocket(`ws://${host}:${CORE_PORT}/**`, (socket) => {
 		const target = core.base.replace(/^http/, 'ws') + new URL(socket.url()).pathname + new URL(socket.url()).search;
 		const remote = new WebSocket(target, { headers: { Origin: origin } });
 		const queued = [];

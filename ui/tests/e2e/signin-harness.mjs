@@ -3,6 +3,7 @@
 // return address) with every one of those addresses routed to its server here.
 import { startApiFake } from '../../../fakes/api.mjs';
 import { startAuthFake } from '../../../fakes/auth.mjs';
+import { startReportsFake } from '../../../fakes/reports.mjs';
 import { baseUrl } from './harness.mjs';
 import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
 
@@ -13,6 +14,8 @@ const DEFAULTS = {
 	PUBLIC_SUPABASE_ANON_KEY: 'corvane-local-anon-key',
 	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
 };
+// Where the default build sends crash reports and usage events (the local sinks of fakes/reports.mjs).
+export const REPORTS = 'http://127.0.0.1:54323';
 
 async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
@@ -20,20 +23,31 @@ async function buildConfig() {
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
-/** Starts the fakes and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted). */
-export async function startSignInWorld({ api: apiOptions = {} } = {}) {
+/**
+ * Starts the fakes, the report sinks and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted),
+ * `fixture` a patch of the stand-in's fixture.
+ */
+export async function startSignInWorld({ api: apiOptions = {}, fixture } = {}) {
 	const config = await buildConfig();
 	const auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
-	const api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken, ...apiOptions });
-	const core = await startFreeStandin({ allowOrigin: APP });
+	const reports = await startReportsFake({ port: 0 });
+	const api = await startApiFake({
+		port: 0,
+		verifyAccessToken: auth.verifyAccessToken,
+		metadata: { aptabaseHost: REPORTS },
+		...apiOptions
+	});
+	const core = await startFreeStandin({ allowOrigin: APP, fixture });
 	return {
 		config,
 		auth,
 		api,
+		reports,
 		core,
 		async close() {
 			await auth.close();
 			await api.close();
+			await reports.close();
 			await core.stop();
 		}
 	};
@@ -70,6 +84,7 @@ export async function signInPage(world, newPage, { followRedirects = true } = {}
 	await forward(`http://127.0.0.1:${CORE_PORT}`, world.core.base);
 	await forward(world.config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), world.auth.url);
 	await forward(world.config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), world.api.url);
+	await forward(REPORTS, world.reports.url);
 	await forwardCoreSocket(opened.context, world.core, APP);
 	return opened;
 }
