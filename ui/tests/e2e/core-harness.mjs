@@ -132,9 +132,9 @@ export async function startFreeStandin({ allowOrigin, fixture: patch = {} }) {
 	};
 }
 
-/** Passes the context's sockets to the core's fixed address on `host` through to `core`, as the page's `origin`. */
-export async function forwardCoreSocket(context, core, origin, host = '127.0.0.1') {
-	await context.routeWebSocket(`ws://${host}:${CORE_PORT}/**`, (socket) => {
+/** Passes the context's sockets to the core's fixed address through to `core`, as the page's `origin`. */
+export async function forwardCoreSocket(context, core, origin) {
+	await context.routeWebSocket(`ws://127.0.0.1:${CORE_PORT}/**`, (socket) => {
 		const target = core.base.replace(/^http/, 'ws') + new URL(socket.url()).pathname + new URL(socket.url()).search;
 		const remote = new WebSocket(target, { headers: { Origin: origin } });
 		const queued = [];
