@@ -53,6 +53,14 @@ async function appPage(storage = {}) {
 	return opened;
 }
 
+/** A page of `appPage` signed in through the login screen. */
+async function signedInPage(storage) {
+	const opened = await appPage(storage);
+	await opened.page.locator('[data-screen="login"] [data-provider="github"]').click();
+	await opened.page.locator('[data-user-menu]').waitFor({ timeout: 20_000 });
+	return opened;
+}
+
 async function until(read, what, ms = 10_000) {
 	const end = Date.now() + ms;
 	for (;;) {
@@ -115,8 +123,7 @@ describe('crash reports and usage events', { concurrency: false }, () => {
 		const release = { kind: 'release', version: '99.0.0', title: 'Ninety-nine', body: '## New\n\n- Everything' };
 		const announcement = { kind: 'announcement', id: 'meetup', title: 'Community meet-up', body: 'Come along.' };
 		world.api.state.news = { release, releases: [release], announcements: [announcement] };
-		const { page, close } = await appPage();
-		await page.locator('[data-screen="login"] [data-provider="github"]').click();
+		const { page, close } = await signedInPage();
 		const dialog = page.getByRole('dialog', { name: 'Ninety-nine' });
 		await dialog.waitFor({ timeout: 20_000 });
 		await dialog.getByText('v99.0.0').waitFor();
@@ -141,6 +148,43 @@ describe('crash reports and usage events', { concurrency: false }, () => {
 		await page.locator('[data-layout="config"]').waitFor();
 		await new Promise((r) => setTimeout(r, 500));
 		assert.equal(await page.getByRole('dialog').count(), 0);
+		await close();
+	});
+
+	it('after sign-in: about and changelog from the menu, without an update box in a browser', async () => {
+		world.api.state.news = { release: null, releases: [], announcements: [] };
+		world.api.state.changelog = [
+			{ kind: 'release', version: '99.0.0', title: 'Coming', body: '## Added\n\n- Later things' },
+			{ kind: 'release', version: '3.2.15', title: 'Current', body: '## Fixed\n\n- Present things' },
+			{ kind: 'release', version: '3.1.0', title: 'Past', body: '## Added\n\n- Old things' }
+		];
+		const { page, close, errors } = await signedInPage();
+		const choose = async (entry) => {
+			await page.locator('[data-user-menu] > button').click();
+			await page.locator(`[role="menuitem"][data-value="${entry}"]`).click();
+		};
+
+		await choose('about');
+		const about = page.locator('[data-about]');
+		await about.getByText('Version 3.2.15').waitFor();
+		assert.equal(await about.locator('[data-about-update]').count(), 0);
+		await about.getByRole('link', { name: 'Request feature' }).click();
+		await page.waitForURL(/\/feature-requests$/);
+		await about.waitFor({ state: 'detached' });
+
+		await choose('changelog');
+		const card = page.locator('[data-changelog]');
+		await card.getByRole('heading', { name: 'Current' }).waitFor();
+		await card.getByText("What's new in Corvane IX").waitFor();
+		await card.getByRole('button', { name: 'Newer version' }).click();
+		await card.getByRole('heading', { name: 'Coming' }).waitFor();
+		await card.getByText('Coming with the update').waitFor();
+		assert.equal(await card.getByRole('button', { name: 'Newer version' }).isDisabled(), true);
+		await card.getByRole('button', { name: 'Older version' }).click();
+		await card.getByRole('button', { name: 'Older version' }).click();
+		await card.getByText('Earlier in Corvane IX').waitFor();
+		assert.equal(world.api.log.filter((entry) => entry.path === '/api/v1/changelog').length, 1);
+		assert.deepEqual(errors, []);
 		await close();
 	});
 
