@@ -1,6 +1,7 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { AcceptTermsModal } from '$lib/features/terms';
 import { WhatsNewModal } from '$lib/features/updates';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
@@ -26,6 +27,7 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
+	modalAcceptTerms: AcceptTermsModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component,
 	modalWhatsNew: WhatsNewModal as Component
 };
