@@ -20,7 +20,9 @@ export const releaseNotes = createReleaseNotes({
 	get native() {
 		return nativeBackend();
 	},
-	bundledVersion: CoreApiConfig.VERSION,
+	get bundledVersion() {
+		return CoreApiConfig.VERSION;
+	},
 	accessToken: async () => (await getSessionService().currentSession())?.access_token ?? null,
 	webApi: {
 		news: (token, query) => getWebApi().news<NewsAnswer>(token, query),
