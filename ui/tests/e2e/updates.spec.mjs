@@ -53,6 +53,7 @@ describe('the update toast', () => {
 			bytesPerSecond: 1.5 * MB
 		});
 		await status.getByText('Downloading v3.3.0... 42%').waitFor();
+		assert.equal(await page.locator('[data-header-status]').getAttribute('title'), 'Downloading v3.3.0...');
 		assert.equal(await toast(page).locator('[data-update-detail]').textContent(), '42 of 100 MB · 1.5 MB/s');
 		assert.equal(await toast(page).getByRole('button', { name: 'Install now' }).count(), 0);
 
