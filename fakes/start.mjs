@@ -2,9 +2,12 @@
 // Starts the local sign-in service and web API fakes on loopback:
 //
 //   node fakes/start.mjs [--port-auth N] [--port-api M] [--port-reports R] [--host 127.0.0.1] [--anon-key KEY]
+//                        [--terms-accepted]
 //
-// Ports default to 54321, 54322 and 54323, the addresses a UI build without configuration uses; 0 picks free ports.
-// Prints one line per fake with its address, then runs until interrupted.
+// Ports default to 54321, 54322 and 54323 (the sinks of crash reports and usage events), the addresses a UI build
+// without configuration uses; 0 picks free ports. Prints one line per fake with its address, then runs until
+// interrupted. Uploaded pictures are kept in the sign-in fake's public storage. --terms-accepted: new accounts have
+// accepted the current terms.
 import { startApiFake } from './api.mjs';
 import { DEFAULT_ANON_KEY, startAuthFake } from './auth.mjs';
 import { isLoopback } from './http.mjs';
@@ -43,6 +46,8 @@ const api = await startApiFake({
 	port: port('--port-api', 54322),
 	verifyAccessToken: auth.verifyAccessToken,
 	onDeleteAccount: auth.deleteUser,
+	storage: auth.storage,
+	termsAccepted: args.includes('--terms-accepted'),
 	metadata: { aptabaseHost: reports.url }
 });
 console.log(`sign-in service: ${auth.url}`);
