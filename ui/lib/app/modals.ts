@@ -1,6 +1,8 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
+import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { AcceptTermsModal } from '$lib/features/terms';
 import { WhatsNewModal } from '$lib/features/updates';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
@@ -29,6 +31,11 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
 	modalAcceptTerms: AcceptTermsModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component,
+	modalKeyRecorder: KeyRecorderModal as Component,
+	modalMouseRecorder: MouseRecorderModal as Component,
+	modalAddConfig: AddConfigModal as Component,
+	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
+	modalCorvaneSwap: CorvaneSwapModal as Component,
 	modalWhatsNew: WhatsNewModal as Component
 };
 
