@@ -67,6 +67,14 @@ Response do_control(Ctx& ctx, Req& req) {
                                   body.value("detail", ""), body.value("times", -1)});
         return Response::of(true);
     }
+    if (path == "/__standin/delay") {
+        // A new rule for an operation replaces its earlier one; ms 0 removes it.
+        std::string op = body.at("op").get<std::string>();
+        std::erase_if(ctx.delay_rules, [&](const DelayRule& r) { return r.op == op; });
+        int ms = body.value("ms", 0);
+        if (ms > 0) ctx.delay_rules.push_back({op, ms, body.value("times", -1), body.value("late", false)});
+        return Response::of(true);
+    }
     if (path == "/__standin/ws/close") {
         ctx.ws.close_all(1001);
         return Response::of(true);
@@ -89,6 +97,7 @@ Response do_control(Ctx& ctx, Req& req) {
         ctx.store.reset();
         ctx.journal.clear();
         ctx.fail_rules = ctx.options.fail;
+        ctx.delay_rules.clear();
         ctx.paused_until = {};
         return Response::of(true);
     }

@@ -4,6 +4,9 @@ namespace standin {
 
 void Journal::add(nlohmann::json event) {
     event["seq"] = next_seq_++;
+    event["t_ms"] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
     events_.push_back(std::move(event));
     if (events_.size() > kCapacity) events_.pop_front();
 }
