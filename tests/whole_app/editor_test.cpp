@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "tests/whole_app/signed_in.hpp"
+
+namespace corvane::apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+using Editor = SignedInAppTest;
+
+long count_calls(const Json& journal, const std::string& op) {
+    long n = 0;
+    for (const auto& e : journal) n += e.value("op", "") == op;
+    return n;
+}
+
+TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReopensIt) {
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
+        << page_text("return document.body.innerText;");
+    ASSERT_TRUE(driver_->click("[data-corvane-row=\"Clippy\"] [data-action=\"configure\"]"));
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy\"]') !== null "
+                           "&& location.pathname === '/configs/General/edit/Clippy';",
+                           20s))
+        << page_text("return location.href;");
+
+    // A section switch replaces the history entry.
+    const auto length = page_text("return String(history.length);");
+    ASSERT_TRUE(driver_->click("[data-section-link=\"tts\"]"));
+    ASSERT_TRUE(page_holds("return location.search === '?tab=tts';", 5s));
+    EXPECT_EQ(page_text("return String(history.length);"), length);
+    ASSERT_TRUE(driver_->click("[data-section-link=\"general\"]"));
+
+    // Leaving the backstory saves it.
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-backstory]') !== null;", 5s));
+    driver_->run(R"(const field = document.querySelector('[data-backstory]');
+        field.focus();
+        field.value = 'A paperclip from the window';
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        field.blur();)");
+    ASSERT_TRUE(page_holds("return !document.querySelector('[data-saving]');", 10s));
+    for (int i = 0; i < 50 && count_calls(core_journal(), "saveCorvaneConfig") == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(count_calls(core_journal(), "saveCorvaneConfig"), 1);
+
+    // Rename by the prompt: saved first, then the editor of the new name.
+    ASSERT_TRUE(driver_->click("[data-action=\"rename\"]"));
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-standard-dialog=\"prompt\"] input') !== null;", 5s));
+    driver_->run(R"(const field = document.querySelector('[data-standard-dialog="prompt"] input');
+        field.value = 'Clippy Two';
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        document.querySelector('[data-standard-dialog="prompt"] button[type="submit"]').click();)");
+    ASSERT_TRUE(page_holds("return location.pathname === '/configs/General/edit/Clippy%20Two' && "
+                           "document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy Two\"]') !== null;",
+                           20s))
+        << page_text("return location.href;");
+    EXPECT_EQ(count_calls(core_journal(), "saveCorvaneConfig"), 2);
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
+}  // namespace
+}  // namespace corvane::apptest
