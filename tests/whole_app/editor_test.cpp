@@ -15,6 +15,11 @@ long count_calls(const Json& journal, const std::string& op) {
     return n;
 }
 
+// Clicks by script: the page may draw an element anew between finding and clicking it.
+void click(WebDriver& driver, const std::string& css) {
+    driver.run("document.querySelector('" + css + "').click();");
+}
+
 TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReopensIt) {
     ASSERT_NO_FATAL_FAILURE(sign_in());
     ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
@@ -27,10 +32,10 @@ TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReop
 
     // A section switch replaces the history entry.
     const auto length = page_text("return String(history.length);");
-    ASSERT_TRUE(driver_->click("[data-section-link=\"tts\"]"));
+    click(*driver_, "[data-section-link=\"tts\"]");
     ASSERT_TRUE(page_holds("return location.search === '?tab=tts';", 5s));
     EXPECT_EQ(page_text("return String(history.length);"), length);
-    ASSERT_TRUE(driver_->click("[data-section-link=\"general\"]"));
+    click(*driver_, "[data-section-link=\"general\"]");
 
     // Leaving the backstory saves it.
     ASSERT_TRUE(page_holds("return document.querySelector('[data-backstory]') !== null;", 5s));
@@ -45,7 +50,7 @@ TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReop
     EXPECT_EQ(count_calls(core_journal(), "saveCorvaneConfig"), 1);
 
     // Rename by the prompt: saved first, then the editor of the new name.
-    ASSERT_TRUE(driver_->click("[data-action=\"rename\"]"));
+    click(*driver_, "[data-action=\"rename\"]");
     ASSERT_TRUE(page_holds("return document.querySelector('[data-standard-dialog=\"prompt\"] input') !== null;", 5s));
     driver_->run(R"(const field = document.querySelector('[data-standard-dialog="prompt"] input');
         field.value = 'Clippy Two';
