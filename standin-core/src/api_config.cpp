@@ -1,5 +1,6 @@
 // ConfigService: configurations and their Corvanes.
 #include <set>
+
 #include "api_util.hpp"
 #include "routes.hpp"
 
@@ -184,11 +185,12 @@ Response duplicate_corvane(Ctx& ctx, Req& req) {
 
 // With validation asked for, a provider the core does not know is refused, as the real core does.
 void check_providers(const json& corvane) {
-    static const std::set<std::string> conversation = {"corvane_pro", "openai", "groq",   "cerebras",
+    static const std::set<std::string> conversation = {"corvane_pro", "openai",  "groq",      "cerebras",
                                                        "openrouter",  "mistral", "local_llm", "google",
                                                        "perplexity",  "xai"};
-    static const std::set<std::string> tts = {"elevenlabs",        "edge_tts",    "hume",       "inworld", "openai",
-                                              "openai_compatible", "corvane_pro", "pocket_tts", "xvasynth"};
+    static const std::set<std::string> tts = {"elevenlabs",  "edge_tts",   "hume",
+                                              "inworld",     "openai",     "openai_compatible",
+                                              "corvane_pro", "pocket_tts", "xvasynth"};
     if (!corvane.contains("features") || !corvane["features"].is_object()) return;
     const json& features = corvane["features"];
     auto check = [&](const char* key, const std::set<std::string>& known, const std::string& what) {

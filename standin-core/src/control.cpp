@@ -76,7 +76,8 @@ Response do_control(Ctx& ctx, Req& req) {
         return Response::of(true);
     }
     if (path == "/__standin/corvane") {
-        // The fixture's configurations are a list, which a merge patch replaces whole: this patches one Corvane.
+        // The fixture's configurations are a list, which a merge patch replaces whole: this patches one
+        // Corvane.
         json& config = ctx.store.config(body.at("config").get<std::string>());
         std::string name = body.at("name").get<std::string>();
         if (body.contains("patch")) ctx.store.corvane(config, name).merge_patch(body["patch"]);

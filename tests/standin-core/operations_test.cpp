@@ -473,7 +473,8 @@ TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
     EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?silent=true", body).status, 200);
     json files = get(core.port, "/config/corvanes?config_name=General").json_body();
     EXPECT_EQ(files[0]["avatar"], "data:image/png;base64,AAAA");
-    auto refused = send(core.port, "POST", "/config/save-corvane?silent=true&skip_config_validation=false", body);
+    auto refused =
+        send(core.port, "POST", "/config/save-corvane?silent=true&skip_config_validation=false", body);
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.json_body()["detail"], "Unknown conversation provider 'nobody'");
     body["corvane_config"]["features"]["conversation_provider"] = "groq";
@@ -484,11 +485,14 @@ TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
 
     // A test patches one Corvane of the live state.
     EXPECT_EQ(post(core.port, "/__standin/corvane",
-                   {{"config", "General"}, {"name", "Clippy"}, {"patch", {{"created_with_version", nullptr}}},
+                   {{"config", "General"},
+                    {"name", "Clippy"},
+                    {"patch", {{"created_with_version", nullptr}}},
                     {"file", {{"avatar", "/avatars/clippy.png"}}}})
                   .status,
               200);
     EXPECT_TRUE(clippy()["created_with_version"].is_null());
     EXPECT_EQ(clippy()["features"]["conversation_provider"], "groq");
-    EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"], "/avatars/clippy.png");
+    EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"],
+              "/avatars/clippy.png");
 }

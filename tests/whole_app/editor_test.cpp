@@ -25,9 +25,10 @@ TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReop
     ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
         << page_text("return document.body.innerText;");
     ASSERT_TRUE(driver_->click("[data-corvane-row=\"Clippy\"] [data-action=\"configure\"]"));
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy\"]') !== null "
-                           "&& location.pathname === '/configs/General/edit/Clippy';",
-                           20s))
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy\"]') !== null "
+        "&& location.pathname === '/configs/General/edit/Clippy';",
+        20s))
         << page_text("return location.href;");
 
     // A section switch replaces the history entry.
@@ -49,16 +50,21 @@ TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReop
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(count_calls(core_journal(), "saveCorvaneConfig"), 1);
 
-    // Rename by the prompt: saved first, then the editor of the new name.
+    // Rename by the prompt: saved first, then the editor of the new name. A dialog still waiting from the
+    // sign-in (the terms) comes first in the queue; it is closed.
+    driver_->run("document.querySelector('[data-modal] button')?.click();");
     click(*driver_, "[data-action=\"rename\"]");
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-standard-dialog=\"prompt\"] input') !== null;", 5s));
+    ASSERT_TRUE(
+        page_holds("return document.querySelector('[data-standard-dialog=\"prompt\"] input') !== null;", 5s))
+        << page_text("return document.querySelector('[role=dialog]')?.outerHTML;");
     driver_->run(R"(const field = document.querySelector('[data-standard-dialog="prompt"] input');
         field.value = 'Clippy Two';
         field.dispatchEvent(new Event('input', { bubbles: true }));
         document.querySelector('[data-standard-dialog="prompt"] button[type="submit"]').click();)");
-    ASSERT_TRUE(page_holds("return location.pathname === '/configs/General/edit/Clippy%20Two' && "
-                           "document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy Two\"]') !== null;",
-                           20s))
+    ASSERT_TRUE(
+        page_holds("return location.pathname === '/configs/General/edit/Clippy%20Two' && "
+                   "document.querySelector('[data-page=\"editor\"][data-corvane=\"Clippy Two\"]') !== null;",
+                   20s))
         << page_text("return location.href;");
     EXPECT_EQ(count_calls(core_journal(), "saveCorvaneConfig"), 2);
 
