@@ -57,7 +57,9 @@ TEST_F(Workspace, CreatingAndSwitchingChannelsInTheWindowGoesThroughTheStartPage
         << page_text("return window.__paths;");
 
     // Switching loads it in the core and opens it.
-    ASSERT_TRUE(driver_->click("[data-config-row=\"Work 2\"] button"));
+    // A script's click: the row may be drawn anew while the start page hands over, which a WebDriver click
+    // of an element found before would miss.
+    driver_->run("document.querySelector('[data-config-row=\"Work 2\"] button').click();");
     ASSERT_TRUE(
         page_holds("return location.pathname === '/configs/Work%202' && "
                    "document.querySelector('[data-config-row=\"Work 2\"][data-current]') !== null;",
