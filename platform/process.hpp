@@ -111,7 +111,8 @@ std::filesystem::path sidecar_path(const std::filesystem::path& executable_folde
 
 // Starts `program` (an absolute path, never looked up in PATH or the working directory)
 // with `args`, the caller's environment, piped standard streams, in a process group of
-// its own and with no descriptor inherited but the three pipes.
+// its own and with no descriptor inherited but the three pipes. The child never outlives
+// this process: it is killed when the process ends, however it ends (a crash or SIGKILL too).
 std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,
                                           std::span<const std::string> args);
 

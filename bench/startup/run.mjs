@@ -1,15 +1,19 @@
 #!/usr/bin/env node
 // Start-up time and idle memory of the application, each against a baseline; run by hand:
 //
-//   node bench/startup/run.mjs [rounds]
+//   node bench/startup/run.mjs [rounds] [--timeline=ready] [--sweep]
 //
 // Needs the build (CorvaneIX, the stand-in core, bench_bare_webview, ui/build) and ports 5173 and 49111 free.
 // Without DISPLAY it starts an Xvfb display of its own.
 //  1. Launch to "client_ready": from starting CorvaneIX until the core it started has received "client_ready"
 //     (its journal), against starting a bare WebKitGTK window until its static page asks the same kind of
-//     loopback server for a beacon.
+//     loopback server for a beacon. With --timeline=ready the stand-in core is ready at once and the start is a
+//     returning user's (the first run answered before), and the time is broken down: launch to the start page's
+//     first paint, the core's spawn to the first "ready" it answered, that answer to "client_ready".
 //  2. Idle memory with the configuration page open: the proportional set size of CorvaneIX and its web
-//     processes (the core not counted), against Debian's chromium in --app mode showing the same UI.
+//     processes (the core not counted), against Debian's chromium in --app mode showing the same UI, and the
+//     floor: the bare window with the application's web view settings on the same UI. --sweep also measures
+//     the bare window with WebKit's defaults and with each setting alone.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -20,7 +24,10 @@ import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bin = join(root, 'build/default/bin');
-const rounds = Number(process.argv[2] ?? 5);
+const args = process.argv.slice(2);
+const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
+const readyTimeline = args.includes('--timeline=ready');
+const sweep = args.includes('--sweep');
 const CORE = 'http://127.0.0.1:49111';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
@@ -99,6 +106,13 @@ function serve(onBeacon) {
 			res.writeHead(200, { 'Content-Type': 'text/html' });
 			return res.end('<!doctype html><title>bare</title><script>fetch("/__beacon")</script>');
 		}
+		if (path === '/__seed.html') {
+			// The spoken language stored as a first run stores it, then the UI.
+			res.writeHead(200, { 'Content-Type': 'text/html' });
+			return res.end(
+				'<!doctype html><script>localStorage.setItem("corvane-ix.spokenLanguage","en");location.replace("/")</script>'
+			);
+		}
 		let file = join(build, decodeURIComponent(path));
 		try {
 			if (!file.startsWith(build) || !readdirSync(dirname(file)).includes(file.split('/').pop())) throw 0;
@@ -148,10 +162,98 @@ function pss(rootPid, skip = []) {
 	return total;
 }
 
+
+/** The process ids below `parent` whose name is `name`. */
+function childrenNamed(parent, name) {
+	const found = [];
+	for (const entry of readdirSync('/proc')) {
+		if (!/^\d+$/.test(entry)) continue;
+		try {
+			const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+			const close = stat.lastIndexOf(')');
+			const fields = stat.slice(close + 2).split(' ');
+			if (stat.slice(stat.indexOf('(') + 1, close) === name && Number(fields[1]) === parent && fields[0] !== 'Z')
+				found.push(Number(entry));
+		} catch {
+			// gone meanwhile
+		}
+	}
+	return found;
+}
+
+/** When a process started, in wall-clock milliseconds (to the kernel's tick, 10 ms). */
+function startedAt(pid) {
+	const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+	const ticks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+	const uptime = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+	return Date.now() - (uptime - ticks / 100) * 1000;
+}
+
+/** CorvaneIX with automation and a WebKitWebDriver beside it; `connect` opens the session when wanted. */
+function drivenApp(env) {
+	const driverPort = 40000 + Math.floor(Math.random() * 10000);
+	const inspector = driverPort + 1;
+	const started = Date.now();
+	const app = spawn(join(bin, 'CorvaneIX'), ['--automation'], {
+		env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` },
+		stdio: 'ignore'
+	});
+	const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], {
+		stdio: 'ignore'
+	});
+	const wd = (method, path, body) =>
+		fetch(`http://127.0.0.1:${driverPort}${path}`, {
+			method,
+			headers: { 'Content-Type': 'application/json' },
+			body: body ? JSON.stringify(body) : undefined
+		}).then((r) => r.json());
+	let session = null;
+	return {
+		app,
+		started,
+		connect: () =>
+			until(
+				async () => {
+					const answer = await wd('POST', '/session', {
+						capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {} } }
+					}).catch(() => null);
+					session = answer?.value?.sessionId ?? null;
+					return session !== null;
+				},
+				30_000,
+				200
+			),
+		run: (script) => wd('POST', `/session/${session}/execute/sync`, { script, args: [] }).then((r) => r.value),
+		async close() {
+			if (session) await wd('DELETE', `/session/${session}/window`).catch(() => {});
+			await until(async () => app.exitCode !== null, 40_000, 100).catch(() => end(app));
+			await end(app);
+			await end(driver);
+			await stopCore().catch(() => {});
+		}
+	};
+}
+
+/** The first run answered in the window, which stores the spoken language in the home's site data. */
+async function answerFirstRun(env) {
+	const first = drivenApp(env);
+	await first.connect();
+	await until(async () => (await first.run("return document.querySelector('[data-first-run]') !== null;")) === true, 40_000, 100);
+	await first.run(
+		`Array.from(document.querySelectorAll('[data-first-run] button')).find(b => b.textContent.trim() === 'Continue').click();`
+	);
+	await until(async () => (await first.run('return location.pathname;')) === '/configs/General', 20_000, 100);
+	await first.close();
+}
+
 const fixture = join(mkdtempSync(join(tmpdir(), 'corvane-bench-')), 'fixture.json');
 writeFileSync(fixture, JSON.stringify({ settings: { star_citizen: { plays: false } } }));
+const ms = (v) => `${v.toFixed(0)} ms`;
+const mib = (v) => `${(v / 1024).toFixed(1)} MiB`;
+const list = (values) => `[${values.map((v) => v.toFixed(0)).join(', ')}]`;
+const report = [];
 
-// 1. Launch to "client_ready".
+// 1. Launch to "client_ready", with the stand-in's own readiness walk.
 const appTimes = [];
 for (let i = 0; i < rounds; i++) {
 	const h = home();
@@ -171,7 +273,7 @@ for (let i = 0; i < rounds; i++) {
 	const h = home();
 	const seen = new Promise((done) => (beacon = done));
 	const started = performance.now();
-	const bare = spawn(join(bin, 'bench_bare_webview'), [`http://127.0.0.1:${site.port}/__bare.html`], {
+	const bare = spawn(join(bin, 'bench_bare_webview'), ['--app-tuning', `http://127.0.0.1:${site.port}/__bare.html`], {
 		env: h.env(),
 		stdio: 'ignore'
 	});
@@ -180,54 +282,58 @@ for (let i = 0; i < rounds; i++) {
 	await end(bare);
 	rmSync(h.dir, { recursive: true, force: true });
 }
+const bare = median(bareTimes);
+report.push(`launch to client_ready (median of ${rounds}): ${ms(median(appTimes))}  ${list(appTimes)}`);
+report.push(`bare WebKitGTK window to its page's beacon:  ${ms(bare)}  ${list(bareTimes)}`);
 
-// 2. Idle memory with the configuration page open. Both first get the spoken language stored, so the start page
+// 1b. An instantly ready core and a returning user: where the start-up goes.
+let readyRatio = null;
+if (readyTimeline) {
+	const h = home();
+	const env = h.env({ STANDIN_CORE_FIXTURE: fixture, STANDIN_CORE_TIMELINE: 'ready' });
+	await answerFirstRun(env);
+	const phases = { paint: [], spawnToReady: [], readyToClient: [], total: [] };
+	for (let i = 0; i < rounds; i++) {
+		const run = drivenApp(env);
+		await until(() => journalHas((e) => e.ws_in && e.op === 'client_ready'));
+		const journal = await (await fetch(CORE + '/__standin/journal')).json();
+		const firstReady = journal.find((e) => e.op === 'ping').at_ms;
+		const clientReady = journal.find((e) => e.ws_in && e.op === 'client_ready').at_ms;
+		const [core] = childrenNamed(run.app.pid, 'CorvaneIxCore');
+		const spawned = startedAt(core);
+		await run.connect();
+		const painted = await run.run(`const p = performance.getEntriesByName('first-contentful-paint')[0]
+			?? performance.getEntriesByName('first-paint')[0];
+			return p ? performance.timeOrigin + p.startTime : null;`);
+		await run.close();
+		if (painted !== null) phases.paint.push(painted - run.started);
+		phases.spawnToReady.push(firstReady - spawned);
+		phases.readyToClient.push(clientReady - firstReady);
+		phases.total.push(clientReady - run.started);
+	}
+	rmSync(h.dir, { recursive: true, force: true });
+	const budget = 1.1 * (bare + 500);
+	readyRatio = median(phases.total) / (bare + 500);
+	report.push(`with an instantly ready core (--timeline=ready), a returning user, median of ${rounds}:`);
+	report.push(
+		`  launch to first paint of the start page:   ${phases.paint.length ? ms(median(phases.paint)) : 'n/a'}  ${list(phases.paint)}  (bare window to its page: ${ms(bare)})`
+	);
+	report.push(`  core spawn to the first "ready" answered:  ${ms(median(phases.spawnToReady))}  ${list(phases.spawnToReady)}`);
+	report.push(`  "ready" answered to client_ready:          ${ms(median(phases.readyToClient))}  ${list(phases.readyToClient)}`);
+	report.push(
+		`  launch to client_ready:                    ${ms(median(phases.total))}  ${list(phases.total)}  (target <= 1.1 x (bare window + 500 ms) = ${ms(budget)})`
+	);
+}
+
+// 2. Idle memory with the configuration page open. Each first gets the spoken language stored, so the start page
 // goes straight on to the configuration.
 const IDLE_MS = 8000;
 const configurationOpen = () => journalHas((e) => e.op === 'getDefaultsConfig');
 
-const appHome = home();
 const appMemory = await (async () => {
-	// First start, driven: it answers the first run, which stores the spoken language in the app's site data.
-	const driverPort = 40000 + Math.floor(Math.random() * 10000);
-	const inspector = driverPort + 1;
-	const env = appHome.env({ STANDIN_CORE_FIXTURE: fixture });
-	const first = spawn(join(bin, 'CorvaneIX'), ['--automation'], {
-		env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` },
-		stdio: 'ignore'
-	});
-	const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], {
-		stdio: 'ignore'
-	});
-	const wd = (method, path, body) =>
-		fetch(`http://127.0.0.1:${driverPort}${path}`, {
-			method,
-			headers: { 'Content-Type': 'application/json' },
-			body: body ? JSON.stringify(body) : undefined
-		}).then((r) => r.json());
-	let session = null;
-	await until(
-		async () => {
-			const answer = await wd('POST', '/session', {
-				capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {} } }
-			}).catch(() => null);
-			session = answer?.value?.sessionId ?? null;
-			return session !== null;
-		},
-		30_000,
-		200
-	);
-	const run = (script) => wd('POST', `/session/${session}/execute/sync`, { script, args: [] }).then((r) => r.value);
-	await until(async () => (await run("return document.querySelector('[data-first-run]') !== null;")) === true, 40_000, 100);
-	await run(
-		`Array.from(document.querySelectorAll('[data-first-run] button')).find(b => b.textContent.trim() === 'Continue').click();`
-	);
-	await until(async () => (await run('return location.pathname;')) === '/configs/General', 20_000, 100);
-	await wd('DELETE', `/session/${session}/window`).catch(() => {});
-	await until(async () => first.exitCode !== null, 40_000, 100).catch(() => end(first));
-	await end(driver);
-	await stopCore().catch(() => {});
-
+	const h = home();
+	const env = h.env({ STANDIN_CORE_FIXTURE: fixture });
+	await answerFirstRun(env);
 	// Second start, as a user would: straight to the configuration page.
 	const app = spawn(join(bin, 'CorvaneIX'), [], { env, stdio: 'ignore' });
 	await until(configurationOpen, 40_000, 100);
@@ -235,10 +341,12 @@ const appMemory = await (async () => {
 	const kib = pss(app.pid, ['CorvaneIxCore']);
 	await end(app);
 	await stopCore().catch(() => {});
+	rmSync(h.dir, { recursive: true, force: true });
 	return kib;
 })();
 
-const chromiumMemory = await (async () => {
+/** Runs `measure` beside a stand-in core that lets the static site's pages in. */
+async function withSiteCore(measure) {
 	const core = spawn(join(bin, 'binaries/CorvaneIxCore'), [
 		'--sidecar',
 		'--host',
@@ -250,6 +358,30 @@ const chromiumMemory = await (async () => {
 		`--allow-origins=http://127.0.0.1:${site.port}`
 	], { stdio: 'ignore' });
 	await until(() => fetch(CORE + '/ping').then(() => true, () => false), 10_000, 50);
+	try {
+		return await measure();
+	} finally {
+		await end(core);
+	}
+}
+
+/** The bare window with `flags` showing the UI's configuration page, idle. */
+const bareMemory = (flags) =>
+	withSiteCore(async () => {
+		const h = home();
+		const window = spawn(join(bin, 'bench_bare_webview'), [...flags, `http://127.0.0.1:${site.port}/__seed.html`], {
+			env: h.env(),
+			stdio: 'ignore'
+		});
+		await until(configurationOpen, 40_000, 100);
+		await sleep(IDLE_MS);
+		const kib = pss(window.pid);
+		await end(window);
+		rmSync(h.dir, { recursive: true, force: true });
+		return kib;
+	});
+
+const chromiumMemory = await withSiteCore(async () => {
 	const profile = mkdtempSync(join(tmpdir(), 'corvane-bench-chromium-'));
 	const url = `http://127.0.0.1:${site.port}/`;
 	// Store the spoken language the way the application's first run did.
@@ -280,19 +412,34 @@ const chromiumMemory = await (async () => {
 	await sleep(IDLE_MS);
 	const kib = pss(browser.pid);
 	await end(browser);
-	await end(core);
 	rmSync(profile, { recursive: true, force: true });
 	return kib;
-})();
+});
+
+const floorMemory = await bareMemory(['--app-tuning']);
+if (sweep) {
+	const settings = [
+		['WebKit defaults', []],
+		['cache model "document viewer"', ['--cache-model=viewer']],
+		['hardware acceleration "never"', ['--acceleration=never']],
+		['page cache off', ['--page-cache=0']],
+		['memory limit 256 MiB', ['--memory-limit=256']],
+		["the application's settings", ['--app-tuning']]
+	];
+	report.push('bare window on the configuration page, one setting at a time:');
+	for (const [name, flags] of settings) report.push(`  ${name.padEnd(32)} ${mib(await bareMemory(flags))}`);
+}
 
 site.server.close();
-rmSync(appHome.dir, { recursive: true, force: true });
+rmSync(dirname(fixture), { recursive: true, force: true });
 xvfb?.kill();
 
-const ms = (v) => `${v.toFixed(0)} ms`;
-const mib = (v) => `${(v / 1024).toFixed(1)} MiB`;
-console.log(`launch to client_ready (median of ${rounds}): ${ms(median(appTimes))}  [${appTimes.map((v) => v.toFixed(0)).join(', ')}]`);
-console.log(`bare WebKitGTK window to its page's beacon:  ${ms(median(bareTimes))}  [${bareTimes.map((v) => v.toFixed(0)).join(', ')}]`);
-console.log(`start-up ratio (application / bare window):  ${(median(appTimes) / median(bareTimes)).toFixed(2)}`);
-console.log(`idle memory, configuration page open: application ${mib(appMemory)}, chromium --app ${mib(chromiumMemory)}`);
-console.log(`memory ratio (application / chromium):       ${(appMemory / chromiumMemory).toFixed(2)}`);
+report.push(`idle memory, configuration page open: application ${mib(appMemory)}, chromium --app ${mib(chromiumMemory)}`);
+report.push(`  floor (bare window with the application's web view settings, same UI): ${mib(floorMemory)}`);
+for (const line of report) console.log(line);
+// The ratios last.
+console.log(`start-up ratio (application / bare window):        ${(median(appTimes) / bare).toFixed(2)}`);
+if (readyRatio !== null)
+	console.log(`ready start-up ratio (application / (bare + 500 ms)): ${readyRatio.toFixed(2)} (target <= 1.10)`);
+console.log(`memory ratio (application / chromium):             ${(appMemory / chromiumMemory).toFixed(2)} (target <= 0.60)`);
+console.log(`memory floor ratio (bare window / chromium):       ${(floorMemory / chromiumMemory).toFixed(2)}`);

@@ -46,7 +46,7 @@ double time_curl(const std::string& url, const std::string& ca_file) {
 
 int main(int argc, char** argv) {
     std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::string package = "#!/bin/sh\nexit 0\n";
     package.resize(mib << 20, '#');
 
@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
     fmt::print("updater (download + signature check): {:.3f} s, {:.1f} MB/s\n", best_updater,
                mb / best_updater);
     fmt::print("curl tool (to /dev/null):             {:.3f} s, {:.1f} MB/s\n", best_curl, mb / best_curl);
-    fmt::print("ratio updater/curl throughput: {:.2f} (target >= 0.95)\n", best_curl / best_updater);
+    fmt::print("ratio updater/curl throughput: {:.2f} (target >= 1.0)\n", best_curl / best_updater);
     return 0;
 }

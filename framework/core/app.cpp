@@ -290,6 +290,8 @@ int App::run(RunHandler on_run_event) {
                                inner.options.automation, inner.context.product_name, inner.context.version});
     inner.loop_running = true;
     inner.run_handler = on_run_event;
+    // A logout, a service manager or Ctrl+C leaves like a closed window: the exit handling runs.
+    platform::on_end_request([app] { app.exit(0); });
     platform::post_to_main([&inner, app, on_run_event] {
         if (inner.setup) {
             if (auto done = inner.setup(app); !done) {

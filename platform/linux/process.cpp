@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,6 +58,124 @@ int pidfd_open(pid_t pid) {
 int pidfd_send_signal(int pidfd, int sig) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0));
 }
+
+// What the child needs between clone and exec, prepared beforehand: the child shares the
+// parent's memory until it execs and may not allocate.
+struct ChildSetup {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    int stdio[3];
+    pid_t parent;
+    int error = 0;  // written by a child that failed before or in exec
+};
+
+[[noreturn]] void child_failed(ChildSetup& setup) {
+    setup.error = errno;
+    ::_exit(127);
+}
+
+int child_main(void* data) {
+    auto& setup = *static_cast<ChildSetup*>(data);
+    // Every signal was blocked before the clone, so no handler of the parent can run here.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &default_action, nullptr);
+    // A group of its own, so a kill reaches whatever the child starts.
+    if (::setpgid(0, 0) != 0) child_failed(setup);
+    // The child dies with this process, however the process ends (a crash or SIGKILL included).
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) child_failed(setup);
+    if (::getppid() != setup.parent) {  // the process ended before the signal was armed
+        errno = ESRCH;
+        child_failed(setup);
+    }
+    for (int target = 0; target < 3; ++target)
+        if (::dup2(setup.stdio[target], target) < 0) child_failed(setup);
+    // Descriptors opened elsewhere without close-on-exec must not leak into the child.
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0) {
+        for (long fd = 3, end = ::sysconf(_SC_OPEN_MAX); fd < end; ++fd) ::close(static_cast<int>(fd));
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(setup.path, setup.argv, setup.envp);
+    child_failed(setup);
+}
+
+// Creates every child. The parent-death signal fires when the thread that created the child
+// ends, not the process, so children are created on one thread that lives as long as the
+// process (never joined, never destroyed) instead of on whichever worker asked.
+class Spawner {
+  public:
+    static Spawner& instance() {
+        static Spawner* spawner = new Spawner;
+        return *spawner;
+    }
+
+    // The child's pid, or the negated errno of a failed start; an error text when no thread
+    // could be made for starting children at all.
+    std::expected<long, std::string> start(ChildSetup& setup) {
+        if (!thread_error_.empty()) return std::unexpected(thread_error_);
+        std::packaged_task<long()> job([this, &setup] { return clone_child(setup); });
+        auto result = job.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return result.get();
+    }
+
+  private:
+    Spawner() {
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error& e) {
+            thread_error_ = std::string("Failed to start the process starter: ") + e.what();
+        }
+    }
+
+    void serve() {
+        while (true) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return !jobs_.empty(); });
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+        }
+    }
+
+    long clone_child(ChildSetup& setup) {
+        if (!stack_) {
+            void* mapped = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+            if (mapped == MAP_FAILED) return -errno;
+            stack_ = static_cast<char*>(mapped);
+        }
+        sigset_t all, previous;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+        // Shares the memory and suspends this thread until the child has exec'd or failed,
+        // so starting costs no copy of this (large) process.
+        const pid_t pid = ::clone(child_main, stack_ + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+        const int clone_error = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (pid < 0) return -clone_error;
+        if (setup.error != 0) {
+            ::waitpid(pid, nullptr, 0);
+            return -setup.error;
+        }
+        return pid;
+    }
+
+    static constexpr std::size_t kStackSize = 256 * 1024;
+    char* stack_ = nullptr;  // used by one child at a time: this thread waits while it runs
+    std::string thread_error_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<long()>> jobs_;
+};
 
 }  // namespace
 
@@ -202,37 +326,23 @@ std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,
         pipe = std::move(*made);
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_adddup2(&actions, pipes[0].first.get(), 0);
-    posix_spawn_file_actions_adddup2(&actions, pipes[1].second.get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, pipes[2].second.get(), 2);
-    // Descriptors opened elsewhere without close-on-exec must not leak into the core.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    // A group of its own, so a kill reaches whatever the core starts.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     std::string path = program.string();
+    std::vector<std::string> arg_copies(args.begin(), args.end());
     std::vector<char*> argv;
     argv.push_back(path.data());
-    std::vector<std::string> arg_copies(args.begin(), args.end());
     for (auto& arg : arg_copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    pid_t pid = 0;
-    int err = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (err != 0) return std::unexpected("Failed to start " + path + ": " + error_text(err));
+    ChildSetup setup{.path = path.c_str(),
+                     .argv = argv.data(),
+                     .envp = environ,
+                     .stdio = {pipes[0].first.get(), pipes[1].second.get(), pipes[2].second.get()},
+                     .parent = ::getpid()};
+    auto started = Spawner::instance().start(setup);
+    if (!started) return std::unexpected(started.error());
+    if (*started < 0)
+        return std::unexpected("Failed to start " + path + ": " + error_text(static_cast<int>(-*started)));
+    const pid_t pid = static_cast<pid_t>(*started);
 
     pipes[0].first.reset();
     pipes[1].second.reset();
@@ -240,7 +350,7 @@ std::expected<Spawned, std::string> spawn(const std::filesystem::path& program,
 
     auto state = std::make_shared<detail::ProcessState>(pid, Fd(pidfd_open(pid)));
     if (!state->pidfd) {
-        err = errno;
+        const int err = errno;
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);

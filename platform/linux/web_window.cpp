@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/linux/web_tuning.hpp"
+
 namespace corvane::platform {
 namespace {
 
@@ -43,6 +45,7 @@ class GtkWebWindow final : public WebWindow {
                                              "user-content-manager", content, "is-controlled-by-automation",
                                              options.automation_target ? TRUE : FALSE, nullptr));
         g_object_unref(content);
+        tune_web_view(view_, app_web_tuning());
         if (options.automation_target) g_automation_target = view_;
         g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -193,7 +196,7 @@ void init_web_engine(const WebEngineOptions& options) {
     WebKitWebsiteDataManager* manager =
         webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
                                         "base-cache-directory", options.cache_dir.c_str(), nullptr);
-    g_context = webkit_web_context_new_with_website_data_manager(manager);
+    g_context = new_tuned_web_context(manager, app_web_tuning());
     g_object_unref(manager);
     if (options.automation) {
         webkit_web_context_set_automation_allowed(g_context, TRUE);

@@ -84,6 +84,21 @@ void run_event_loop() {
     }
 }
 
+void on_end_request(std::function<void()> fn) {
+    static std::function<void()> request;
+    request = std::move(fn);
+    // Ctrl+C, a closed console, a logoff or a shutdown. The system ends the process once the handler
+    // returns, so it waits there while the normal exit runs (the system's own time-out still holds).
+    ::SetConsoleCtrlHandler(
+        [](DWORD) -> BOOL {
+            if (!request || !main_loop().window) return FALSE;
+            post_to_main(request);
+            ::Sleep(INFINITE);
+            return TRUE;
+        },
+        TRUE);
+}
+
 void quit_event_loop() {
     auto& loop = main_loop();
     if (::GetCurrentThreadId() == loop.thread)

@@ -9,10 +9,12 @@ export const ssr = false;
 export const prerender = true;
 export const trailingSlash = 'ignore';
 
-export const load: LayoutLoad = ({ route, fetch, url }) =>
+// Once per full page load: reading the route and the address untracked keeps a navigation from running it
+// (and with it the app layout's load, which awaits it) again; an invalidation of every load still does.
+export const load: LayoutLoad = ({ route, fetch, url, untrack }) =>
 	rootLoad({
-		routeId: route.id,
-		pageHostname: url.hostname,
+		routeId: untrack(() => route.id),
+		pageHostname: untrack(() => url.hostname),
 		setBase: setCoreBase,
 		ping: () => MainService.ping(),
 		fetch,

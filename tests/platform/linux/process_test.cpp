@@ -118,30 +118,51 @@ TEST(Events, CutsAnOverlongLine) {
     EXPECT_EQ(run.lines[1], "after");
 }
 
-TEST(Kill, EndsTheProcessGroupAndReportsTheSignal) {
-    ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
-    auto spawned = start({"--port", std::to_string(test::free_port())});
-
+// The number after the first word of the child's first line.
+std::optional<long> first_number(EventChannel& events) {
     boost::asio::io_context io;
     std::optional<std::string> first;
     boost::asio::co_spawn(
         io,
         [&]() -> boost::asio::awaitable<void> {
-            auto event = co_await spawned.events.async_receive(boost::asio::use_awaitable);
-            if (event) first = std::get<OutputLine>(*event).bytes;
+            auto event = co_await events.async_receive(boost::asio::use_awaitable);
+            if (event)
+                if (auto* line = std::get_if<OutputLine>(&*event)) first = line->bytes;
         },
         boost::asio::detached);
     io.run();
-    ASSERT_TRUE(first);
-    const long grandchild = std::stol(first->substr(std::string("grandchild ").size()));
-    ASSERT_TRUE(test::process_alive(grandchild));
+    if (!first || first->find(' ') == std::string::npos) return std::nullopt;
+    return std::stol(first->substr(first->find(' ') + 1));
+}
+
+TEST(Kill, EndsTheProcessGroupAndReportsTheSignal) {
+    ScopedEnv mode("TEST_CHILD_MODE", "grandchild");
+    auto spawned = start({"--port", std::to_string(test::free_port())});
+    const auto grandchild = first_number(spawned.events);
+    ASSERT_TRUE(grandchild);
+    ASSERT_TRUE(test::process_alive(*grandchild));
 
     ASSERT_TRUE(spawned.child.kill());
     auto run = collect(std::move(spawned.events));
     ASSERT_TRUE(run.end);
     EXPECT_FALSE(run.end->code);
     EXPECT_EQ(run.end->signal, SIGKILL);
-    EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(grandchild); }));
+    EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(*grandchild); }));
+}
+
+// The child is tied to the process that started it, not to the thread: the starting thread
+// ending leaves it running, the process being killed takes it along.
+TEST(Lifetime, TheChildEndsWithTheProcessNotWithTheThreadThatStartedIt) {
+    ScopedEnv mode("TEST_CHILD_MODE", "sleep");
+    auto holder = spawn(SPAWN_HOLDER_PATH, std::vector<std::string>{TEST_CHILD_PATH});
+    ASSERT_TRUE(holder) << holder.error();
+    const auto child = first_number(holder->events);
+    ASSERT_TRUE(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(test::process_alive(*child)) << "the child ended with the thread that started it";
+
+    ASSERT_TRUE(holder->child.kill());
+    EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(*child); }, std::chrono::seconds(1)));
 }
 
 }  // namespace

@@ -147,6 +147,52 @@ describe('main road', { concurrency: false }, () => {
 		}
 	});
 
+	it('queues the connection-lost dialog again when it is closed while the core is still away', async () => {
+		const standin = await core({ args: ['--timeline=ready', `--fixture=${skipFirstRun}`] });
+		const { page, close } = await answeredPage();
+		try {
+			await page.goto(baseUrl() + '/');
+			await page.waitForURL(/\/configs\/General$/, { timeout: 15_000 });
+			await waitForJournal(standin, clientReady);
+			await standin.control('pause', { ms: 5000 });
+			await standin.control('ws/close');
+			const dialog = page.locator('[data-modal="modalConnectionLost"]');
+			await dialog.waitFor({ timeout: 5000 });
+			await dialog.evaluate((element) => element.setAttribute('data-closed-by-hand', ''));
+			await page.keyboard.press('Escape');
+			await page.locator('[data-modal="modalConnectionLost"]:not([data-closed-by-hand])').waitFor({ timeout: 5000 });
+			await dialog.waitFor({ state: 'detached', timeout: 15_000 });
+		} finally {
+			await close();
+			await stopAll();
+		}
+	});
+
+	it('runs the root and app loads once per full load: navigating reuses what they read', async () => {
+		const standin = await core({ args: ['--timeline=ready', `--fixture=${skipFirstRun}`] });
+		const { page, close } = await answeredPage();
+		try {
+			await page.goto(baseUrl() + '/configs/General');
+			await waitForJournal(standin, clientReady);
+			for (const path of ['/settings', '/account', '/configs/General']) {
+				// A link click, which the router turns into a client-side navigation.
+				await page.evaluate((to) => {
+					const link = Object.assign(document.createElement('a'), { href: to });
+					document.body.append(link);
+					link.click();
+					link.remove();
+				}, path);
+				await page.waitForURL((url) => url.pathname === path, { timeout: 10_000 });
+			}
+			const entries = await standin.journal();
+			const calls = (op) => entries.filter((entry) => entry.op === op && !entry.ws_in).length;
+			for (const op of ['ping', 'getSystemInfo', 'getSecrets', 'getDefaultsConfig']) assert.equal(calls(op), 1, op);
+		} finally {
+			await close();
+			await stopAll();
+		}
+	});
+
 	it('shows outside text of skills as text: a secret prompt and a skill dialog run nothing they carry', async () => {
 		const standin = await core({ args: ['--timeline=ready', `--fixture=${skipFirstRun}`] });
 		const { page, close, errors } = await answeredPage();

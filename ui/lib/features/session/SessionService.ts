@@ -1,4 +1,4 @@
-import { createClient, type Session, type SupabaseClient, type UserIdentity } from '@supabase/supabase-js';
+import type { Session, SupabaseClient, UserIdentity } from '@supabase/supabase-js';
 import type { Writable } from 'svelte/store';
 import type { AccountRecord } from '$lib/platform/webapi/types';
 import { DEEP_LINK_EVENT, type NativeBackend, type Unlisten } from '$lib/platform/native';
@@ -27,7 +27,7 @@ export type WebApiLike = Pick<WebApi, 'me' | 'createDeviceToken' | 'revokeDevice
 export interface SessionServiceOptions {
 	webSocketService: CoreAnnouncer;
 	webApi: WebApiLike;
-	/** The sign-in service's address and public key; the client is made here unless `supabase` is given. */
+	/** The sign-in service's address and public key; the client is made on first use unless `supabase` is given. */
 	supabaseUrl?: string;
 	supabaseAnonKey?: string;
 	supabase?: SupabaseClient;
@@ -52,8 +52,9 @@ export interface SessionServiceOptions {
 
 const TIMED_OUT = Symbol('timed out');
 
+type Auth = SupabaseClient['auth'];
+
 export class SessionService {
-	readonly supabase: SupabaseClient;
 	readonly webSocketService: CoreAnnouncer;
 	deviceToken: string | null = null;
 	deviceTokenId: string | null = null;
@@ -66,23 +67,36 @@ export class SessionService {
 	private listening: Promise<Unlisten> | null = null;
 	/** One exchange per code: the same link arriving twice must not redeem (and fail) a second time. */
 	private readonly redeeming = new Map<string, Promise<AccountRecord | null>>();
+	private client: Promise<SupabaseClient> | null;
 
 	constructor(options: SessionServiceOptions) {
 		this.options = options;
 		this.webSocketService = options.webSocketService;
 		this.redirectUrl = authRedirectUrl(options.native.isWindow);
-		this.supabase =
-			options.supabase ??
-			createClient(options.supabaseUrl ?? '', options.supabaseAnonKey ?? '', {
+		this.client = options.supabase ? Promise.resolve(options.supabase) : null;
+	}
+
+	/** The sign-in service's client; its SDK is loaded on first use, which keeps it off the start page's path. */
+	auth(): Promise<Auth> {
+		const { supabaseUrl = '', supabaseAnonKey = '', storage } = this.options;
+		this.client ??= import('@supabase/supabase-js').then(({ createClient }) =>
+			createClient(supabaseUrl, supabaseAnonKey, {
 				auth: {
 					flowType: 'pkce',
 					persistSession: true,
 					autoRefreshToken: true,
 					// Codes are exchanged by handleCallback alone; the client must not take up anything from the address.
 					detectSessionInUrl: false,
-					storage: options.storage
+					storage
 				}
-			});
+			})
+		);
+		const client = this.client;
+		// A failed load is tried again on the next use.
+		client.catch(() => {
+			if (this.client === client) this.client = null;
+		});
+		return client.then((made) => made.auth);
 	}
 
 	get redirectTo(): string {
@@ -118,12 +132,14 @@ export class SessionService {
 	}
 
 	async signIn(provider: OAuthProvider | string): Promise<void> {
-		const auth = this.supabase.auth;
+		const auth = await this.auth();
 		await this.openProvider((options) => auth.signInWithOAuth({ provider: provider as OAuthProvider, options }));
 	}
 
 	async signInWithEmail(email: string): Promise<void> {
-		const { error } = await this.supabase.auth.signInWithOtp({
+		const { error } = await (
+			await this.auth()
+		).signInWithOtp({
 			email,
 			options: { emailRedirectTo: this.redirectUrl, shouldCreateUser: true }
 		});
@@ -147,7 +163,7 @@ export class SessionService {
 		if (existing) return this.afterSignIn(existing);
 		let result;
 		try {
-			result = await this.supabase.auth.exchangeCodeForSession(code);
+			result = await (await this.auth()).exchangeCodeForSession(code);
 		} catch (error) {
 			return this.sessionAfterFailedRedeem(error);
 		}
@@ -156,7 +172,7 @@ export class SessionService {
 	}
 
 	async currentSession(): Promise<Session | null> {
-		const { data } = await this.supabase.auth.getSession();
+		const { data } = await (await this.auth()).getSession();
 		return data.session ?? null;
 	}
 
@@ -175,22 +191,24 @@ export class SessionService {
 	}
 
 	async identities(): Promise<UserIdentity[]> {
-		await this.supabase.auth.refreshSession().catch(() => undefined);
-		const { data, error } = await this.supabase.auth.getUserIdentities();
+		const auth = await this.auth();
+		await auth.refreshSession().catch(() => undefined);
+		const { data, error } = await auth.getUserIdentities();
 		if (error) throw error;
 		return data?.identities ?? [];
 	}
 
 	async linkIdentity(provider: OAuthProvider | string): Promise<void> {
-		const auth = this.supabase.auth;
+		const auth = await this.auth();
 		await this.openProvider((options) => auth.linkIdentity({ provider: provider as OAuthProvider, options }));
 	}
 
 	async unlinkIdentity(identity: UserIdentity): Promise<void> {
-		const { data, error } = await this.supabase.auth.getUserIdentities();
+		const auth = await this.auth();
+		const { data, error } = await auth.getUserIdentities();
 		const list = error ? [] : (data?.identities ?? []);
 		if (list.length < 2) throw new Error('last-identity');
-		const answer = await this.supabase.auth.unlinkIdentity(identity);
+		const answer = await auth.unlinkIdentity(identity);
 		if (answer.error) throw answer.error;
 	}
 
@@ -204,9 +222,10 @@ export class SessionService {
 				// The token is forgotten here either way; the account page lists what is left.
 			}
 		}
-		const { error } = await this.supabase.auth.signOut();
+		const auth = await this.auth();
+		const { error } = await auth.signOut();
 		// The service may be unreachable; the user asked to sign out, so this device forgets the session anyway.
-		if (error) this.forgetStoredSession();
+		if (error) this.forgetStoredSession(auth);
 		removeDeviceToken(this.options.storage);
 		this.deviceToken = null;
 		this.deviceTokenId = null;
@@ -328,8 +347,8 @@ export class SessionService {
 		else this.options.assign(url);
 	}
 
-	private forgetStoredSession(): void {
-		const prefix = (this.supabase.auth as unknown as { storageKey?: string }).storageKey;
+	private forgetStoredSession(auth: Auth): void {
+		const prefix = (auth as unknown as { storageKey?: string }).storageKey;
 		if (!prefix) return;
 		for (const key of [prefix, `${prefix}-user`, `${prefix}-code-verifier`]) this.options.storage.removeItem(key);
 	}

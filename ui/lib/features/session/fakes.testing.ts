@@ -102,7 +102,7 @@ export function makeService(fakes: Fakes, options: Partial<SessionServiceOptions
 		...options,
 		storage
 	});
-	service.supabase.auth.stopAutoRefresh();
+	void service.auth().then((auth) => auth.stopAutoRefresh());
 	return {
 		service,
 		sent,

@@ -5,10 +5,14 @@ import { coreCrashed, coreMessage, coreProgress, coreState, hasConnectedOnce } f
 import { FakeSocket, fakeConnection } from '$lib/platform/connection/fakes';
 import { register, type StartDeps } from './handlers';
 
+// Each test's handlers are undone after it, as the app layout undoes them when it is destroyed.
+const registered: (() => void)[] = [];
+
 function setup(overrides: Partial<StartDeps> = {}) {
 	const deps = { session: { hasAccountRecord: () => false, accountName: () => 'Ann' }, ...overrides };
 	const { service, open } = fakeConnection();
 	const unregister = register(service, deps);
+	registered.push(unregister);
 	const socket = open();
 	return { service, socket, unregister, send: (message: object) => socket.receive(message) };
 }
@@ -23,7 +27,10 @@ beforeEach(() => {
 	coreCrashed.set(false);
 	hasConnectedOnce.set(false);
 });
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+	for (const unregister of registered.splice(0)) unregister();
+	vi.useRealTimers();
+});
 
 describe('state messages', () => {
 	it('sets the core state stores; "ready" marks the first connection and closes the connection-lost dialog', () => {
@@ -63,13 +70,30 @@ describe('connection status', () => {
 		expect(entry).toMatchObject({ type: 'component', component: 'modalConnectionLost' });
 		expect(service.reconnectAttempt).toBe(1);
 
-		// Closing the dialog without "true" brings it back; "true" lets it go.
+		// Closed by hand (no answer) or answered false while the socket is still down, it comes back; "true"
+		// lets it go.
+		modalStore.close();
+		expect(get(modalStore)).toMatchObject([{ component: 'modalConnectionLost' }]);
 		modalStore.close();
 		entry.response!(false);
 		expect(get(modalStore)).toHaveLength(1);
-		modalStore.close();
 		entry.response!(true);
+		modalStore.close();
 		expect(get(modalStore)).toEqual([]);
+	});
+
+	it('lets the lost dialog be closed once the socket is back', () => {
+		const { socket } = setup();
+		socket.closed();
+		vi.advanceTimersByTime(1200);
+		expect(get(modalStore)).toHaveLength(1);
+		FakeSocket.latest().open();
+		modalStore.close();
+		expect(get(modalStore)).toEqual([]);
+		// A later loss opens exactly one dialog again.
+		FakeSocket.latest().closed();
+		vi.advanceTimersByTime(1200);
+		expect(get(modalStore)).toHaveLength(1);
 	});
 
 	it('after unregistering handles nothing and opens no dialog', () => {

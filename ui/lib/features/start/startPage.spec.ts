@@ -83,6 +83,21 @@ describe('start page road', () => {
 		expect(get(page).showConnectRow).toBe(false);
 	});
 
+	it.each([
+		['a core found ready at load', true],
+		['a core it waited for', false]
+	])('keeps the splash until the page it opens has rendered, with %s', async (_name, isConnectedToCore) => {
+		let rendered = () => {};
+		const navigate = vi.fn(() => new Promise<void>((done) => (rendered = done)));
+		const { page } = setup({ isConnectedToCore, navigate });
+		const mounted = page.mount();
+		await vi.waitFor(() => expect(navigate).toHaveBeenCalled());
+		expect(get(page).busy).toBe(true);
+		rendered();
+		await mounted;
+		expect(get(page).busy).toBe(false);
+	});
+
 	it('asks no tour when the first run finished before', async () => {
 		localStorage.setItem('corvane-ix.regionConfigured', 'true');
 		const { page } = setup({ isConnectedToCore: true });

@@ -169,10 +169,8 @@ export function createStartPage(deps: StartPageDeps): StartPage {
 				if (error.error_type === 'missing_secret' && error.secret_name) missing[error.secret_name] = '';
 			}
 			patch({ showConnectRow: false, missingSecrets: missing });
-			if (Object.keys(missing).length === 0) {
-				patch({ busy: false });
-				await settingsAndFirstRun();
-			}
+			// The splash stays until the page this opens has rendered in its place.
+			if (Object.keys(missing).length === 0) await settingsAndFirstRun();
 		} catch (error) {
 			console.error('Failed to connect to backend:', error);
 			setError(messageOf(error), error instanceof CoreExitedError);
@@ -210,8 +208,12 @@ export function createStartPage(deps: StartPageDeps): StartPage {
 		mount: () =>
 			run(async () => {
 				if (deps.isConnectedToCore) {
-					patch({ showConnectRow: false });
-					await settingsAndFirstRun();
+					patch({ showConnectRow: false, busy: true });
+					try {
+						await settingsAndFirstRun();
+					} finally {
+						patch({ busy: false });
+					}
 				} else if (deps.native.isWindow) {
 					const report = await deps.native.getPermissions();
 					if (report.platform_supported && !requiredPermissionsGranted(report)) {

@@ -64,6 +64,8 @@ export interface FollowConnectionOptions {
 	onLost(): void;
 	/** The core reports "ready". */
 	onReady(): void;
+	/** The socket opened (again). */
+	onOpen?(): void;
 }
 
 /**
@@ -84,6 +86,7 @@ export function followConnection(
 		}
 	});
 	const stopWatching = watchConnectionLoss(ws, options.onLost, () => {
+		options.onOpen?.();
 		coreCrashed.set(false);
 		announceClient(ws, options.session);
 	});
