@@ -34,6 +34,7 @@ export async function startAuthFake(options = {}) {
 	const refreshTokens = new Map(); // refresh token -> {userId, sessionId}
 	const sessions = new Set(); // live session ids
 	const outbox = [];
+	const objects = new Map(); // "bucket/name" -> {type, bytes}: the public file storage
 	const log = []; // {method, path, grant} of every request, for tests; never bodies
 	const now = () => Date.now();
 	let base = '';
@@ -107,6 +108,14 @@ export async function startAuthFake(options = {}) {
 		const path = url.pathname;
 		log.push({ method: req.method, path, grant: url.searchParams.get('grant_type') ?? undefined });
 		if (path === '/__fake/outbox') return send(res, 200, outbox);
+		const object = path.match(/^\/storage\/v1\/object\/public\/(.+)$/);
+		if (object && (req.method === 'GET' || req.method === 'HEAD')) {
+			const stored = objects.get(decodeURIComponent(object[1]));
+			if (!stored) return fail(res, 404, 'not_found', 'Object not found');
+			res.writeHead(200, { 'Content-Type': stored.type, 'Content-Length': stored.bytes.length });
+			res.end(req.method === 'HEAD' ? undefined : stored.bytes);
+			return;
+		}
 		if (!path.startsWith('/auth/v1/')) return false;
 		const route = path.slice('/auth/v1'.length);
 
@@ -271,6 +280,17 @@ export async function startAuthFake(options = {}) {
 			for (const link of links.values()) link.expiresAt = 0;
 		},
 		userByEmail,
+		/** The public file storage: `store` keeps a file and answers its path under `url` + "/storage/v1/object/public/". */
+		storage: {
+			get url() {
+				return base;
+			},
+			store(bucket, type, bytes) {
+				const name = `${bucket}/${randomId(8)}`;
+				objects.set(name, { type, bytes });
+				return name;
+			}
+		},
 		deleteUser(id) {
 			users.delete(id);
 			for (const [token, entry] of refreshTokens) if (entry.userId === id) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // Starts the local sign-in service and web API fakes on loopback:
 //
-//   node fakes/start.mjs [--port-auth N] [--port-api M] [--host 127.0.0.1] [--anon-key KEY]
+//   node fakes/start.mjs [--port-auth N] [--port-api M] [--host 127.0.0.1] [--anon-key KEY] [--terms-accepted]
 //
 // Ports default to 54321 and 54322, the addresses a UI build without configuration uses; 0 picks free ports.
-// Prints one line per fake with its address, then runs until interrupted.
+// Prints one line per fake with its address, then runs until interrupted. Uploaded pictures are kept in the
+// sign-in fake's public storage. --terms-accepted: new accounts have accepted the current terms.
 import { startApiFake } from './api.mjs';
 import { DEFAULT_ANON_KEY, startAuthFake } from './auth.mjs';
 import { isLoopback } from './http.mjs';
@@ -40,7 +41,9 @@ const api = await startApiFake({
 	host,
 	port: port('--port-api', 54322),
 	verifyAccessToken: auth.verifyAccessToken,
-	onDeleteAccount: auth.deleteUser
+	onDeleteAccount: auth.deleteUser,
+	storage: auth.storage,
+	termsAccepted: args.includes('--terms-accepted')
 });
 console.log(`sign-in service: ${auth.url}`);
 console.log(`web API: ${api.url}`);

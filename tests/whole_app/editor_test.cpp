@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/whole_app/signed_in.hpp"
+#include "tests/support/signed_in_app.hpp"
 
 namespace corvane::apptest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/whole_app/signed_in.hpp"
+#include "tests/support/signed_in_app.hpp"
 
 namespace corvane::apptest {
 namespace {
@@ -10,16 +10,19 @@ using namespace std::chrono_literals;
 using SignIn = SignedInAppTest;
 
 TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWindow) {
-    ASSERT_NO_FATAL_FAILURE(reach_login());
+    start({}, core_env());
 
-    // The provider button hands the service's address to the desktop's browser, which would sign in there.
-    const auto authorize = provider_address();
-    ASSERT_TRUE(authorize.starts_with("http://127.0.0.1:54321/auth/v1/authorize?")) << authorize;
+    const auto authorize = ask_for_sign_in();
+    ASSERT_TRUE(
+        authorize.starts_with("http://127.0.0.1:" + std::to_string(kAuthPort) + "/auth/v1/authorize?"))
+        << authorize;
     const auto callback = redirect_of(authorize);
     ASSERT_TRUE(callback.starts_with("corvane://auth/callback?code=")) << callback;
     EXPECT_FALSE(page_holds("return localStorage.getItem('corvane.device_token') !== null;", 500ms));
 
-    ASSERT_NO_FATAL_FAILURE(hand_over(callback));
+    ASSERT_EQ(hand_over(callback), 0) << read_file(home_.root() / "later.err");
+
+    ASSERT_TRUE(signed_in_on_configuration_page()) << page_text("return document.body.innerText;");
     EXPECT_TRUE(page_holds(
         "return JSON.parse(localStorage.getItem('corvane.device_token') ?? 'null')?.token?.length > 0;", 5s));
     EXPECT_TRUE(wait_until(

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/whole_app/signed_in.hpp"
+#include "tests/support/signed_in_app.hpp"
 
 namespace corvane::apptest {
 namespace {
@@ -37,6 +37,7 @@ long find_call(const Json& journal, const std::string& op, const std::string& na
 }
 
 TEST_F(Workspace, CreatingAndSwitchingChannelsInTheWindowGoesThroughTheStartPageAndTheCoreInOrder) {
+    start({}, core_env());
     ASSERT_NO_FATAL_FAILURE(sign_in());
     ASSERT_TRUE(page_holds("return document.querySelector('[data-config-row=\"General\"]') !== null;", 20s))
         << page_text("return document.body.innerText;");

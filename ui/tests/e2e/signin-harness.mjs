@@ -1,6 +1,7 @@
 // The world of the sign-in specs: the build's public settings, the sign-in and web API fakes on free loopback
 // ports, a stand-in core on a free port, and pages whose app origin is http://localhost:5173 (the browser
 // return address) with every one of those addresses routed to its server here.
+import { createHash, randomBytes } from 'node:crypto';
 import { startApiFake } from '../../../fakes/api.mjs';
 import { startAuthFake } from '../../../fakes/auth.mjs';
 import { baseUrl } from './harness.mjs';
@@ -14,7 +15,7 @@ const DEFAULTS = {
 	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
 };
 
-async function buildConfig() {
+export async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
 	const { env } = await import(`data:text/javascript,${encodeURIComponent(text)}`);
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
@@ -24,7 +25,15 @@ async function buildConfig() {
 export async function startSignInWorld({ api: apiOptions = {} } = {}) {
 	const config = await buildConfig();
 	const auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
-	const api = await startApiFake({ port: 0, verifyAccessToken: auth.verifyAccessToken, ...apiOptions });
+	const api = await startApiFake({
+		port: 0,
+		verifyAccessToken: auth.verifyAccessToken,
+		onDeleteAccount: auth.deleteUser,
+		// Uploads land in the sign-in fake's public storage, under the address the build knows that service by.
+		storage: auth.storage,
+		storageUrl: config.PUBLIC_SUPABASE_URL,
+		...apiOptions
+	});
 	const core = await startFreeStandin({ allowOrigin: APP });
 	return {
 		config,
@@ -72,4 +81,28 @@ export async function signInPage(world, newPage, { followRedirects = true } = {}
 	await forward(world.config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), world.api.url);
 	await forwardCoreSocket(opened.context, world.core, APP);
 	return opened;
+}
+
+/**
+ * Signs the page in as `email` the way the browser's return does: a verifier in the page's storage, its challenge
+ * at the sign-in fake, then the callback page with the code. Resolves once the page is back on "/".
+ */
+export async function signInAs(world, page, email) {
+	const key = `sb-${new URL(world.config.PUBLIC_SUPABASE_URL).hostname.split('.')[0]}-auth-token-code-verifier`;
+	const verifier = randomBytes(32).toString('base64url');
+	const challenge = createHash('sha256').update(verifier).digest('base64url');
+	await page.goto(`${APP}/auth/callback`);
+	await page.waitForURL(`${APP}/`);
+	await page.evaluate(([k, v]) => localStorage.setItem(k, JSON.stringify(v)), [key, verifier]);
+	const query = new URLSearchParams({
+		provider: 'google',
+		redirect_to: `${APP}/auth/callback`,
+		code_challenge: challenge,
+		code_challenge_method: 's256',
+		login_hint: email
+	});
+	const answer = await fetch(`${world.auth.url}/auth/v1/authorize?${query}`, { redirect: 'manual' });
+	await page.goto(answer.headers.get('location'));
+	await page.waitForURL(`${APP}/`);
+	await page.waitForFunction(() => localStorage.getItem('corvane.device_token') !== null);
 }

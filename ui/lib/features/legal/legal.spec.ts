@@ -6,7 +6,7 @@ vi.mock('$env/dynamic/public', () => ({
 const locale = vi.hoisted(() => ({ value: 'en' }));
 vi.mock('$lib/kit/i18n', () => ({ getLocale: () => locale.value }));
 
-import { clearLegalDocumentCache, legalDocumentUrl, loadLegalDocument } from './legal';
+import { clearLegalCache, clearLegalDocumentCache, legalDocumentUrl, loadLegalDocument } from './legal';
 
 const record = { content: '# Terms', locale: 'en', revision: '3', published_at: '2026-01-02T00:00:00Z' };
 let fetchMock: ReturnType<typeof vi.fn>;
@@ -38,6 +38,9 @@ describe('loadLegalDocument', () => {
 		clearLegalDocumentCache();
 		await loadLegalDocument('terms');
 		expect(fetchMock).toHaveBeenCalledTimes(4);
+		clearLegalCache();
+		await loadLegalDocument('terms');
+		expect(fetchMock).toHaveBeenCalledTimes(5);
 	});
 
 	it('passes a failure on and asks again next time', async () => {

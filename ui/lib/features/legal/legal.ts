@@ -24,6 +24,9 @@ export function clearLegalDocumentCache(): void {
 	cache.clear();
 }
 
+/** The terms gate's name for the same: after a refused acceptance the current terms are fetched anew. */
+export const clearLegalCache = clearLegalDocumentCache;
+
 const PAGES: Record<string, [de: string, en: string]> = {
 	terms: ['/de/agb', '/terms'],
 	privacy: ['/de/datenschutz', '/privacy'],

@@ -21,3 +21,4 @@ export { setCrashReportUser, installCrashReportUserHook, type CrashReportUserHoo
 export { default as LoginScreen } from './LoginScreen.svelte';
 export { default as UserAvatar } from './UserAvatar.svelte';
 export { default as UserMenu } from './UserMenu.svelte';
+export { default as ProviderMark } from './ProviderMark.svelte';
