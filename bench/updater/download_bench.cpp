@@ -60,22 +60,28 @@ int main(int argc, char** argv) {
     auto updater = build_updater(h.ctx, "unstable");
     if (!updater) return fmt::print(stderr, "{}\n", updater.error()), 1;
 
-    double best_updater = 1e9, best_curl = 1e9;
+    double best_updater = 1e9, best_curl = 1e9, tail_of_best = 0;
     for (int r = 0; r < rounds; ++r) {
         ProgressTracker tracker(update.version, [](const UpdateProgress&) {});
+        std::size_t received = 0;
+        std::chrono::steady_clock::time_point last_byte;
         auto t0 = std::chrono::steady_clock::now();
-        auto bytes = updater->download(
-            update, [&](std::size_t n, std::optional<std::uint64_t> total) { tracker.on_chunk(n, total); });
+        auto bytes = updater->download(update, [&](std::size_t n, std::optional<std::uint64_t> total) {
+            tracker.on_chunk(n, total);
+            if ((received += n) == package.size()) last_byte = std::chrono::steady_clock::now();
+        });
         double s = seconds_since(t0);
+        double tail = seconds_since(last_byte);
         if (!bytes || bytes->size() != package.size())
             return fmt::print(stderr, "download failed: {}\n", bytes ? "size" : bytes.error().text), 1;
-        best_updater = std::min(best_updater, s);
+        if (s < best_updater) best_updater = s, tail_of_best = tail;
         best_curl = std::min(best_curl, time_curl(update.url, test_pki().ca_file.string()));
     }
     double mb = static_cast<double>(package.size()) / 1e6;
     fmt::print("package: {} MiB, best of {} rounds\n", mib, rounds);
     fmt::print("updater (download + signature check): {:.3f} s, {:.1f} MB/s\n", best_updater,
                mb / best_updater);
+    fmt::print("  of which after the last byte arrived:  {:.1f} ms\n", tail_of_best * 1000);
     fmt::print("curl tool (to /dev/null):             {:.3f} s, {:.1f} MB/s\n", best_curl, mb / best_curl);
     fmt::print("ratio updater/curl throughput: {:.2f} (target >= 1.0)\n", best_curl / best_updater);
     return 0;

@@ -273,8 +273,13 @@ TEST(InstallUpdate, FailuresAtTheInstallStep) {
 TEST(InstallUpdate, InstallerInheritsNoOpenDescriptors) {
     SignedPackage f;
     auto& h = f.h;
-    int fd = ::open("/dev/null", O_RDONLY);  // inheritable, as a listening socket of the application may be
-    ASSERT_GE(fd, 3);
+    // Inheritable, as a listening socket of the application may be. Placed far above the low numbers, since
+    // the shell that runs the installer keeps its script open on the first free descriptor from 10 up.
+    int low = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(low, 3);
+    int fd = ::fcntl(low, F_DUPFD, 200);
+    ::close(low);
+    ASSERT_GE(fd, 200);
     auto record = h.downloads / "fds.txt";
     f.serve(
         fmt::format("#!/bin/sh\nif [ -e /proc/self/fd/{} ]; then echo open; else echo closed; fi > '{}.tmp'\n"
