@@ -21,6 +21,7 @@ void click(WebDriver& driver, const std::string& css) {
 }
 
 TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReopensIt) {
+    start({}, core_env());
     ASSERT_NO_FATAL_FAILURE(sign_in());
     ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
         << page_text("return document.body.innerText;");
