@@ -1,6 +1,7 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { AcceptTermsModal } from '$lib/features/terms';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
@@ -28,6 +29,7 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
+	modalAcceptTerms: AcceptTermsModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component,
 	modalKeyRecorder: KeyRecorderModal as Component,
 	modalMouseRecorder: MouseRecorderModal as Component,

@@ -1,6 +1,7 @@
 // The UI kit: every page takes its shared controls from here.
 export { default as Badge } from './Badge.svelte';
 export { default as BindingText } from './BindingText.svelte';
+export { default as BrandIcon } from './BrandIcon.svelte';
 export { default as Button } from './Button.svelte';
 export { default as ChipInput } from './ChipInput.svelte';
 export { default as DrawerFrame } from './DrawerFrame.svelte';
@@ -28,6 +29,7 @@ export { default as ToggleSwitch } from './ToggleSwitch.svelte';
 export { default as TokenCounter } from './TokenCounter.svelte';
 export { default as TourAnchor } from './TourAnchor.svelte';
 export { ICON_PX, type KitSize } from './sizes';
+export { BRAND_PATHS, type Brand } from './brandMarks';
 export {
 	browserHost,
 	kitHost,

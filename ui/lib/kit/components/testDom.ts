@@ -1,5 +1,6 @@
 // Test helper for what jsdom lacks. Web Animations (the transitions): each animation finishes on the next
 // macrotask, so intros and outros complete as in a browser, only at once. ResizeObserver (the slider): never fires.
+// CSS.escape (the kit's radio groups).
 if (typeof Element !== 'undefined' && !Element.prototype.animate) {
 	Element.prototype.animate = function animate() {
 		const animation = {
@@ -25,5 +26,9 @@ if (typeof window !== 'undefined' && !window.ResizeObserver) {
 		unobserve() {}
 		disconnect() {}
 	} as unknown as typeof ResizeObserver;
+}
+if (typeof window !== 'undefined' && !globalThis.CSS?.escape) {
+	const escape = (value: string) => value.replace(/[^\w-]/g, (c) => `\\${c}`);
+	globalThis.CSS = { ...(globalThis.CSS ?? {}), escape } as typeof CSS;
 }
 export {};

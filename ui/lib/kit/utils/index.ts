@@ -6,3 +6,4 @@ export { renderMarkdown, type ImagePolicy, type MarkdownOptions } from './markdo
 export { localizedText, type LocalizedTexts } from './text';
 export { openFolderWithToast } from './folder';
 export { STORAGE_KEYS, STORAGE_PREFIX, getStorage, persistedStore, sessionStore } from './storage';
+export { slug, type SlugOptions } from './slug';
