@@ -28,12 +28,14 @@ std::string encode_instance_message(const InstanceMessage& message);
 std::optional<InstanceMessage> decode_instance_message(std::string_view frame);
 
 // Where the instances of one application meet, formed from its identifier: on Linux the private
-// runtime folder below; on Windows the identifier itself, after which the mutex and the message
-// window are named.
+// runtime folder below, or, when that folder cannot be used safely, a name in the abstract socket
+// space ("@<identifier>-<user id>"); on Windows the identifier itself, after which the mutex and the
+// message window are named.
 std::expected<std::filesystem::path, std::string> instance_place(std::string_view identifier);
 
 // Linux: a folder only the current user may enter: $XDG_RUNTIME_DIR/<name> (or a per-user folder in the
-// temporary directory), created with mode 0700; an existing one must be ours and private.
+// temporary directory), created with mode 0700; an existing one must be ours, and is made private
+// again when its mode lets others in.
 std::expected<std::filesystem::path, std::string> private_runtime_folder(std::string_view name);
 
 // Holds the instance lock (released by the system when the process dies) and listens for later
@@ -41,6 +43,9 @@ std::expected<std::filesystem::path, std::string> private_runtime_folder(std::st
 class FirstInstance {
   public:
     virtual ~FirstInstance() = default;
+    // From now on a later start is told that this instance is ending, so it waits to become the
+    // first itself instead of handing its arguments to an instance that will never read them.
+    virtual void refuse_later_starts() = 0;
 };
 
 // Answers the first instance's guard, or null when another process holds the lock.
@@ -49,9 +54,19 @@ std::expected<std::unique_ptr<FirstInstance>, std::string> claim_first_instance(
     const std::filesystem::path& place, std::function<void(InstanceMessage)> on_message,
     std::chrono::milliseconds read_timeout = std::chrono::seconds(2));
 
-// Sends message to the lock holder; retries while it does not listen yet.
-std::expected<void, std::string> forward_to_first_instance(
+struct ForwardFailure {
+    enum class Kind {
+        busy,    // the lock holder takes no starts right now (not listening yet, or ending): try again
+        failed,  // it was found but did not take the message in time (frozen, or it refused it)
+        taken,   // the meeting place is held by another user's process
+    };
+    Kind kind;
+    std::string text;
+};
+
+// One attempt to hand message to the lock holder, over within timeout whatever the holder does.
+std::expected<void, ForwardFailure> forward_to_first_instance(
     const std::filesystem::path& place, const InstanceMessage& message,
-    std::chrono::milliseconds retry_for = std::chrono::seconds(3));
+    std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
 }  // namespace corvane::platform

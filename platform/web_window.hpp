@@ -32,7 +32,8 @@ struct WebWindowOptions {
     int width = 800;
     int height = 600;
     // Injected at document start into the top frame of pages matching script_url_patterns;
-    // empty means the window has no bridge at all.
+    // empty means the window has no bridge at all. It runs where corvanePost(text) hands a text to
+    // WebWindowEvents::message; no other frame can reach that.
     std::string bridge_script;
     std::vector<std::string> script_url_patterns;
     // Main-frame loads whose address this refuses are stopped before anything is shown.

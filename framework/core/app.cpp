@@ -159,8 +159,9 @@ std::expected<Window*, std::string> AppHandle::create_window(const WindowOptions
         for (const auto& origin : capability.remote_origins)
             web.script_url_patterns.push_back(script_pattern(origin));
     }
+    // The window's own error page is the platform window's to let through (load_html).
     web.navigation_allowed = [capability](const std::string& uri) {
-        return uri.empty() || uri == "about:blank" || capability.covers_origin(origin_of(uri));
+        return uri.empty() || capability.covers_origin(origin_of(uri));
     };
 
     std::weak_ptr<Window> weak = window;

@@ -11,11 +11,12 @@
 namespace corvane::fw {
 namespace {
 
+// corvanePost is the web window's: it hands a text to the native side (see WebWindowOptions).
 constexpr std::string_view kBridgeScript = R"JS((function () {
   'use strict';
   if (window.__CORVANE_BRIDGE__) return;
   const token = '@TOKEN@';
-  const handler = window.webkit.messageHandlers.corvane;
+  const post = corvanePost;
   const pending = new Map();
   const listeners = new Map();
   let nextCall = 1;
@@ -28,13 +29,13 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
   function invoke(cmd, args) {
     return new Promise(function (resolve, reject) {
       const id = nextCall++;
-      const message = { token: token, id: id, cmd: String(cmd) };
+      const message = { id: id, cmd: String(cmd) };
       if (args instanceof ArrayBuffer) message.bytes = base64(new Uint8Array(args));
       else if (ArrayBuffer.isView(args)) message.bytes = base64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
       else message.args = args === undefined ? {} : args;
       pending.set(id, { resolve: resolve, reject: reject });
       try {
-        handler.postMessage(JSON.stringify(message));
+        post(token + JSON.stringify(message));
       } catch (error) {
         pending.delete(id);
         reject(String(error));
@@ -81,13 +82,17 @@ std::optional<PageCall> accept_page_message(std::string_view message, std::strin
                                             const Capability& capability) {
     if (!capability.covers_window(window_label) || !capability.covers_origin(origin_of(page_uri)))
         return std::nullopt;
-    const Json parsed = Json::parse(message, nullptr, false);
+    // Size and token first: nothing a page without the token sends is ever parsed.
+    if (message.size() > kMaxPageMessage || message.size() < token.size() || token.empty())
+        return std::nullopt;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        difference |= static_cast<unsigned char>(message[i] ^ token[i]);
+    if (difference != 0) return std::nullopt;
+    const Json parsed = Json::parse(message.substr(token.size()), nullptr, false);
     if (!parsed.is_object()) return std::nullopt;
-    const auto sent_token = parsed.find("token");
     const auto id = parsed.find("id");
     const auto command = parsed.find("cmd");
-    if (sent_token == parsed.end() || !sent_token->is_string() || sent_token->get<std::string>() != token)
-        return std::nullopt;
     if (id == parsed.end() || !id->is_number_unsigned() || command == parsed.end() || !command->is_string())
         return std::nullopt;
     PageCall call{id->get<std::uint64_t>(), command->get<std::string>(), Json::object()};

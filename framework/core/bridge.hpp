@@ -17,9 +17,13 @@ struct PageCall {
     InvokeBody body;
 };
 
-// A page message is a call only when it carries this window's token, the window is one the
-// capability covers, and the page shown comes from a remote origin it covers. Anything else
-// (a frame, another origin, a forged message) gets no answer at all.
+// Bigger page messages are dropped unread; the commands' arguments are a few addresses and numbers.
+inline constexpr std::size_t kMaxPageMessage = 1 << 20;
+
+// A page message is a call only when it begins with this window's token (the JSON of the call
+// follows it), the window is one the capability covers, and the page shown comes from a remote
+// origin it covers. Anything else (another origin, a forged message) gets no answer at all, and
+// nothing is parsed before the size and the token have been checked.
 std::optional<PageCall> accept_page_message(std::string_view message, std::string_view page_uri,
                                             std::string_view window_label, std::string_view token,
                                             const Capability& capability);

@@ -12,6 +12,11 @@ namespace corvane::platform {
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path,
                                                        std::string_view content) {
+    // A file being replaced keeps its mode; a new one (or a link in the file's place, which is
+    // replaced, never written through) gets 0644.
+    mode_t mode = 0644;
+    if (struct stat existing{}; ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return std::unexpected(temp + ": " + std::strerror(errno));
@@ -27,7 +32,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
         if (written < 0) return fail(errno);
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) return fail(errno);
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
         return std::unexpected(path.string() + ": " + std::strerror(errno));

@@ -1,13 +1,15 @@
 #include "platform/url_scheme.hpp"
 
 #include <fmt/format.h>
+#include <gio/gdesktopappinfo.h>
 
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/atomic_file.hpp"
+#include "platform/read_file.hpp"
 
 namespace corvane::platform {
 namespace {
@@ -38,6 +40,30 @@ std::string escape_string_value(std::string_view text) {
     return out;
 }
 
+// Where a chain of links ends (also when its last target does not exist yet), so a file kept in a
+// dotfiles folder and linked into place is written where it lives.
+std::filesystem::path link_target(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) break;
+        const auto target = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Writes the file that change makes of its current content (none when it does not exist), unless
+// that is what it already holds; a file that cannot be read is an error.
+std::expected<void, std::string> update_file(const std::filesystem::path& path,
+                                             const std::function<std::string(const std::string&)>& change) {
+    auto current = read_file(path);
+    if (!current) return std::unexpected(current.error());
+    const std::string content = change(current->value_or(""));
+    if (*current == content) return {};
+    return write_file_atomically(path, content);
+}
+
 std::string trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -65,6 +91,11 @@ std::string desktop_exec_argument(std::string_view argument) {
 
 std::string url_handler_desktop_entry(const std::filesystem::path& executable, std::string_view app_name,
                                       std::string_view scheme) {
+    // Readers check that the Exec line's program exists before they expand its "%%" to "%", so a
+    // program whose path holds a "%" is started through the shell, as its argument.
+    std::string command = desktop_exec_argument(executable.string());
+    if (executable.string().find('%') != std::string::npos)
+        command = "/bin/sh -c " + desktop_exec_argument(R"(exec "$0" "$@")") + " " + command;
     return fmt::format(
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -73,7 +104,7 @@ std::string url_handler_desktop_entry(const std::filesystem::path& executable, s
         "Terminal=false\n"
         "NoDisplay=true\n"
         "MimeType=x-scheme-handler/{};\n",
-        escape_string_value(app_name), desktop_exec_argument(executable.string()), scheme);
+        escape_string_value(app_name), command, scheme);
 }
 
 std::string with_default_scheme_handler(std::string_view mimeapps, std::string_view scheme,
@@ -126,20 +157,22 @@ std::expected<void, std::string> register_url_scheme(const SchemeRegistration& w
     const auto applications = where.data_home / "applications";
     std::filesystem::create_directories(applications, error);
     if (error) return std::unexpected(fmt::format("{}: {}", applications.string(), error.message()));
-    auto written = write_file_atomically(applications / where.desktop_id,
-                                         url_handler_desktop_entry(where.executable, where.app_name, scheme));
+    const std::string entry = url_handler_desktop_entry(where.executable, where.app_name, scheme);
+    const auto entry_path = applications / where.desktop_id;
+    auto written = update_file(entry_path, [&](const std::string&) { return entry; });
     if (!written) return written;
+    // The desktop ignores an entry its reader refuses; better to say so than to lose the scheme silently.
+    if (GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry_path.c_str()))
+        g_object_unref(info);
+    else
+        return std::unexpected(
+            fmt::format("{}: the desktop does not accept this entry", entry_path.string()));
 
     std::filesystem::create_directories(where.config_home, error);
     if (error) return std::unexpected(fmt::format("{}: {}", where.config_home.string(), error.message()));
-    const auto list = where.config_home / "mimeapps.list";
-    std::string current;
-    if (std::filesystem::exists(list, error)) {
-        std::ifstream file(list, std::ios::binary);
-        if (!file) return std::unexpected(fmt::format("{}: cannot be read", list.string()));
-        current.assign(std::istreambuf_iterator<char>(file), {});
-    }
-    return write_file_atomically(list, with_default_scheme_handler(current, scheme, where.desktop_id));
+    return update_file(link_target(where.config_home / "mimeapps.list"), [&](const std::string& current) {
+        return with_default_scheme_handler(current, scheme, where.desktop_id);
+    });
 }
 
 }  // namespace corvane::platform

@@ -9,6 +9,21 @@ namespace corvane::platform {
 namespace {
 
 WebKitWebContext* g_context = nullptr;
+
+constexpr const char* kBridgeWorld = "corvane-bridge";
+// Runs in the bridge's world: takes the page's texts from its document and posts them on.
+constexpr const char* kRelayScript = R"JS((function () {
+  const handler = window.webkit.messageHandlers.corvane;
+  document.addEventListener('corvane:post', function (event) {
+    event.stopImmediatePropagation();
+    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+  }, true);
+})();
+)JS";
+// Opens the block the page's bridge script runs in, with its post function in scope only there.
+constexpr const char* kPostScript = R"JS({
+const corvanePost = (text) => document.dispatchEvent(new CustomEvent('corvane:post', { detail: String(text) }));
+)JS";
 WebKitWebView* g_automation_target = nullptr;
 
 WebKitWebView* automation_view(WebKitAutomationSession*, gpointer) {
@@ -30,13 +45,23 @@ class GtkWebWindow final : public WebWindow {
         : events_(std::move(events)), navigation_allowed_(options.navigation_allowed) {
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         if (!options.bridge_script.empty()) {
-            webkit_user_content_manager_register_script_message_handler(content, "corvane");
+            // The message handler lives in a script world of its own that only the top frame's relay
+            // runs in, so no frame (a cross-origin one least of all) can post to it; the page reaches
+            // the relay through an event on its document.
+            webkit_user_content_manager_register_script_message_handler_in_world(content, "corvane",
+                                                                                 kBridgeWorld);
             g_signal_connect(content, "script-message-received::corvane", G_CALLBACK(on_message), this);
             std::vector<const char*> patterns;
             for (const auto& pattern : options.script_url_patterns) patterns.push_back(pattern.c_str());
             patterns.push_back(nullptr);
+            WebKitUserScript* relay = webkit_user_script_new_for_world(
+                kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, patterns.data(), nullptr);
+            webkit_user_content_manager_add_script(content, relay);
+            webkit_user_script_unref(relay);
+            const std::string page = std::string(kPostScript) + options.bridge_script + "\n}\n";
             WebKitUserScript* script =
-                webkit_user_script_new(options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, patterns.data(), nullptr);
             webkit_user_content_manager_add_script(content, script);
             webkit_user_script_unref(script);
@@ -73,7 +98,9 @@ class GtkWebWindow final : public WebWindow {
         if (view_) webkit_web_view_load_uri(view_, uri.c_str());
     }
     void load_html(const std::string& html) override {
-        if (view_) webkit_web_view_load_html(view_, html.c_str(), "about:blank");
+        if (!view_) return;
+        showing_own_html_ = true;
+        webkit_web_view_load_html(view_, html.c_str(), "about:blank");
     }
     void eval(const std::string& script) override {
         if (view_)
@@ -122,8 +149,12 @@ class GtkWebWindow final : public WebWindow {
         self->events_.message(message, self->uri());
     }
 
+    // "about:blank" only as the page this window loaded itself, never where a page sends it: a
+    // window left blank has no way back.
     bool allowed(const char* uri) const {
-        return !navigation_allowed_ || navigation_allowed_(uri ? uri : "");
+        const std::string address = uri ? uri : "";
+        if (address == "about:blank" && showing_own_html_) return true;
+        return !navigation_allowed_ || navigation_allowed_(address);
     }
 
     // New windows are refused; a main-frame document from an origin not allowed is refused before
@@ -158,9 +189,10 @@ class GtkWebWindow final : public WebWindow {
             if (webkit_web_view_can_go_back(view))
                 webkit_web_view_go_back(view);
             else
-                webkit_web_view_load_html(view, "", "about:blank");
+                self->load_html("");
             return;
         }
+        if (!uri || std::string_view(uri) != "about:blank") self->showing_own_html_ = false;
         if (self->events_.page_committed) self->events_.page_committed();
     }
 
@@ -183,6 +215,7 @@ class GtkWebWindow final : public WebWindow {
 
     WebWindowEvents events_;
     std::function<bool(const std::string&)> navigation_allowed_;
+    bool showing_own_html_ = false;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     std::optional<Rect> last_;

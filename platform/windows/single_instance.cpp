@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -20,6 +21,9 @@ InstanceNames names_of(const std::filesystem::path& place) {
     const std::wstring id = place.wstring();
     return {id + L"-sim", id + L"-sic", id + L"-siw"};
 }
+
+// The answer to WM_COPYDATA of an instance that is ending (TRUE: taken, FALSE: refused).
+constexpr LRESULT kEndingAnswer = 2;
 
 bool text_form_fits(const InstanceMessage& message) {
     if (message.cwd.find('|') != std::string::npos) return false;
@@ -49,6 +53,8 @@ class MessageWindow final : public FirstInstance {
         if (window_) ::PostMessageW(window_, WM_CLOSE, 0, 0);
         if (thread_.joinable()) thread_.join();
     }
+
+    void refuse_later_starts() override { ending_ = true; }
 
   private:
     void serve(std::promise<std::string>& ready) {
@@ -94,6 +100,7 @@ class MessageWindow final : public FirstInstance {
                 auto received = read_instance_payload(
                     {static_cast<const char*>(data->lpData), static_cast<std::size_t>(data->cbData)});
                 if (!received) return FALSE;
+                if (self->ending_) return kEndingAnswer;
                 self->on_message_(std::move(*received));
                 return TRUE;
             }
@@ -112,6 +119,7 @@ class MessageWindow final : public FirstInstance {
     std::function<void(InstanceMessage)> on_message_;
     std::thread thread_;
     HWND window_ = nullptr;
+    std::atomic<bool> ending_{false};
 };
 
 }  // namespace
@@ -161,29 +169,29 @@ std::expected<std::unique_ptr<FirstInstance>, std::string> claim_first_instance(
     return std::unique_ptr<FirstInstance>(std::move(window));
 }
 
-std::expected<void, std::string> forward_to_first_instance(const std::filesystem::path& place,
-                                                           const InstanceMessage& message,
-                                                           std::chrono::milliseconds retry_for) {
+std::expected<void, ForwardFailure> forward_to_first_instance(const std::filesystem::path& place,
+                                                              const InstanceMessage& message,
+                                                              std::chrono::milliseconds timeout) {
+    using Kind = ForwardFailure::Kind;
+    auto failure = [](Kind kind, std::string text) {
+        return std::unexpected(ForwardFailure{kind, std::move(text)});
+    };
     const auto names = names_of(place);
     const std::string payload = instance_payload(message);
-    if (payload.size() > kMaxInstanceFrame) return std::unexpected(std::string("the arguments are too long"));
-    const auto deadline = std::chrono::steady_clock::now() + retry_for;
-    // The first instance creates its mutex before its window, so a start in between waits a little.
-    for (;;) {
-        if (HWND window = ::FindWindowW(names.window_class.c_str(), names.window.c_str())) {
-            COPYDATASTRUCT data{kInstanceDataTag, static_cast<DWORD>(payload.size()),
-                                const_cast<char*>(payload.data())};
-            DWORD_PTR answer = 0;
-            if (!::SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                       SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &answer))
-                return std::unexpected("cannot reach the first instance: " + win::last_error_text());
-            if (!answer) return std::unexpected(std::string("the first instance refused the arguments"));
-            return {};
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::unexpected(std::string("cannot reach the first instance: its window was not found"));
-        ::Sleep(50);
-    }
+    if (payload.size() > kMaxInstanceFrame) return failure(Kind::failed, "the arguments are too long");
+    // The first instance creates its mutex before its window, so a start in between is told to try again.
+    HWND window = ::FindWindowW(names.window_class.c_str(), names.window.c_str());
+    if (!window) return failure(Kind::busy, "cannot reach the first instance: its window was not found");
+    COPYDATASTRUCT data{kInstanceDataTag, static_cast<DWORD>(payload.size()),
+                        const_cast<char*>(payload.data())};
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_ABORTIFHUNG | SMTO_BLOCK, static_cast<UINT>(timeout.count()), &answer))
+        return failure(Kind::failed, "cannot reach the first instance: " + win::last_error_text());
+    if (answer == static_cast<DWORD_PTR>(kEndingAnswer))
+        return failure(Kind::busy, "the first instance is ending");
+    if (!answer) return failure(Kind::failed, "the first instance refused the arguments");
+    return {};
 }
 
 }  // namespace corvane::platform

@@ -80,7 +80,7 @@ void with_environment(std::function<void(wv::ICoreWebView2Environment*, HRESULT)
 }
 
 // The bridge goes only into the top frame of pages whose address matches one of the patterns
-// ("scheme://host/*"); the page's post function is handed to the bridge under the name it expects.
+// ("scheme://host/*"), with its post function in scope; the web view hears only the top frame.
 std::string guarded_bridge(const std::string& bridge, const std::vector<std::string>& patterns) {
     std::string origins = "[";
     for (const auto& pattern : patterns) {
@@ -96,9 +96,7 @@ std::string guarded_bridge(const std::string& bridge, const std::vector<std::str
     return "if (window === window.top && " + origins +
            ".some((p) => (location.protocol + '//' + location.hostname + location.pathname).startsWith(p))) "
            "{\n"
-           "  const post = (message) => window.chrome.webview.postMessage(message);\n"
-           "  Object.defineProperty(window, 'webkit', {value: Object.freeze({messageHandlers: "
-           "Object.freeze({corvane: Object.freeze({postMessage: post})})})});\n" +
+           "  const corvanePost = (text) => window.chrome.webview.postMessage(text);\n" +
            bridge + "\n}\n";
 }
 
@@ -148,7 +146,10 @@ class WebView2Window final : public WebWindow, public std::enable_shared_from_th
         run_pending();
     }
     void load_html(const std::string& html) override {
-        pending_ = [html](wv::ICoreWebView2* view) { view->NavigateToString(win::widen(html).c_str()); };
+        pending_ = [this, html](wv::ICoreWebView2* view) {
+            own_navigation_ = true;
+            view->NavigateToString(win::widen(html).c_str());
+        };
         run_pending();
     }
     void eval(const std::string& script) override {
@@ -229,7 +230,10 @@ class WebView2Window final : public WebWindow, public std::enable_shared_from_th
                       [this](wv::ICoreWebView2*, wv::ICoreWebView2NavigationStartingEventArgs* args) {
                           LPWSTR uri = nullptr;
                           args->get_Uri(&uri);
-                          if (!allowed(take_text(uri))) args->put_Cancel(TRUE);
+                          const std::string address = take_text(uri);
+                          // The page this window loads itself is let through whatever it is called.
+                          if (std::exchange(own_navigation_, false)) return S_OK;
+                          if (!allowed(address)) args->put_Cancel(TRUE);
                           return S_OK;
                       }),
                   tokens_[1]);
@@ -322,6 +326,7 @@ class WebView2Window final : public WebWindow, public std::enable_shared_from_th
     wv::ICoreWebView2* view_ = nullptr;
     wv::EventToken tokens_[4]{};
     std::function<void(wv::ICoreWebView2*)> pending_;
+    bool own_navigation_ = false;
     std::optional<Rect> last_;
 };
 

@@ -12,6 +12,7 @@
 #include "framework/plugins/single_instance/single_instance.hpp"
 #include "framework/plugins/updater/updater.hpp"
 #include "framework/plugins/window_state/window_state.hpp"
+#include "platform/descriptors.hpp"
 #include "platform/stack_thread.hpp"
 #include "src/app/commands.hpp"
 #include "src/app/localhost_plugin.hpp"
@@ -56,6 +57,7 @@ void on_run_event(const fw::AppHandle& app, const fw::RunEvent& event) {
 }
 
 int run(std::vector<std::string> args) {
+    platform::raise_open_file_limit();
     const std::string channel = resolve_update_channel();
 
     fw::Builder builder;

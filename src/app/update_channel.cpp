@@ -1,12 +1,11 @@
 #include "src/app/update_channel.hpp"
 
-#include <cerrno>
-#include <expected>
-#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <system_error>
 
+#include "platform/atomic_file.hpp"
+#include "platform/read_file.hpp"
 #include "platform/text/utf8.hpp"
 #include "platform/text/white_space.hpp"
 #include "platform/user_dirs.hpp"
@@ -29,35 +28,6 @@ std::optional<std::string> channel_of(std::string_view content) {
     return std::nullopt;
 }
 
-// The file's bytes; nothing when it cannot be read (missing, a folder, no access).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0)
-        content.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) return std::nullopt;
-    return content;
-}
-
-// The stream library leaves the system's reason in errno on both systems this builds for.
-std::expected<void, std::error_code> write_whole_file(const std::filesystem::path& path,
-                                                      std::string_view content) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    auto failed = [] {
-        return std::unexpected(std::error_code(errno ? errno : EIO, std::generic_category()));
-    };
-    if (!file) return failed();
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) return failed();
-    return {};
-}
-
 }  // namespace
 
 std::string resolve_update_channel(const std::optional<std::filesystem::path>& roaming, std::ostream& out,
@@ -65,16 +35,19 @@ std::string resolve_update_channel(const std::optional<std::filesystem::path>& r
     if (!roaming) return std::string(kDefault);
     const auto folder = *roaming / "CorvaneIX";
     const auto file = folder / "update-channel";
-    if (auto content = read_whole_file(file))
-        if (auto channel = channel_of(*content)) return *channel;
+    // A file that cannot be read (a folder in its place, no access) is rewritten like a damaged one.
+    if (auto content = platform::read_file(file); content && *content)
+        if (auto channel = channel_of(**content)) return *channel;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         err << "Failed to create config dir: " << error.message() << "\n" << std::flush;
         return std::string(kDefault);
     }
-    if (auto written = write_whole_file(file, kDefault); !written) {
-        err << "Failed to write update-channel: " << written.error().message() << "\n" << std::flush;
+    // Replaced whole rather than truncated in place, so a link put in the file's place is replaced
+    // too instead of having its target overwritten.
+    if (auto written = platform::write_file_atomically(file, kDefault); !written) {
+        err << "Failed to write update-channel: " << written.error() << "\n" << std::flush;
         return std::string(kDefault);
     }
     out << "Created update-channel file: " << file.string() << " (default: " << kDefault << ")\n"

@@ -3,12 +3,16 @@
 #include <fmt/core.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdio>
+#include <list>
+#include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "src/asset_server/asset_lookup.hpp"
 #include "src/asset_server/http_date.hpp"
@@ -78,15 +82,81 @@ std::shared_ptr<Response> answer_for(const Context& context, const http::request
     return response;
 }
 
+bool is_missing_ipv6(const beast::error_code& error) {
+    return error == net::error::address_family_not_supported ||
+           error == boost::system::errc::address_not_available;
+}
+
+class Session;
+
+// Every open connection, in the order they last became idle (or were taken), with a count per peer,
+// so a flood of connections costs the flood its own oldest ones. Used on the server's thread only.
+class Connections {
+  public:
+    enum class State { idle, reading, answering };
+    struct Entry {
+        Session* session;
+        net::ip::address peer;
+        State state = State::idle;
+        bool dropped = false;
+    };
+    using Place = std::list<Entry>::iterator;
+
+    explicit Connections(const ServerOptions& options) : options_(options) {}
+
+    Place add(Session* session, const net::ip::address& peer) {
+        make_room(peer);
+        ++per_peer_[peer];
+        return entries_.insert(entries_.end(), Entry{session, peer});
+    }
+    void remove(Place place) {
+        if (!place->dropped) forget(*place);
+        entries_.erase(place);
+    }
+    void set_state(Place place, State state) {
+        place->state = state;
+        if (state == State::idle) entries_.splice(entries_.end(), entries_, place);
+    }
+
+  private:
+    void make_room(const net::ip::address& peer) {
+        if (per_peer_[peer] >= std::max<std::size_t>(options_.max_connections_per_peer, 1))
+            drop_one([&](const Entry& entry) { return entry.peer == peer; });
+        if (live_ >= std::max<std::size_t>(options_.max_connections, 1))
+            drop_one([](const Entry&) { return true; });
+        ++live_;
+    }
+    template <class Matches>
+    void drop_one(Matches matches);
+    void forget(Entry& entry) {
+        entry.dropped = true;
+        --live_;
+        if (auto count = per_peer_.find(entry.peer); count != per_peer_.end() && --count->second == 0)
+            per_peer_.erase(count);
+    }
+
+    const ServerOptions& options_;
+    std::list<Entry> entries_;
+    std::map<net::ip::address, std::size_t> per_peer_;
+    std::size_t live_ = 0;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, const Context& context) : stream_(std::move(socket)), context_(context) {}
+    Session(tcp::socket socket, const Context& context, Connections& connections)
+        : stream_(std::move(socket)), context_(context), connections_(connections) {
+        beast::error_code ec;
+        const auto peer = stream_.socket().remote_endpoint(ec).address();
+        place_ = connections_.add(this, peer);
+    }
+    ~Session() { connections_.remove(place_); }
 
     void wait_for_request() {
         parser_.emplace();
         parser_->header_limit(context_.options.header_limit);
         parser_->body_limit(context_.options.body_limit);
         if (buffer_.size() > 0) return read_request();  // pipelined
+        connections_.set_state(place_, Connections::State::idle);
         stream_.expires_after(context_.options.idle_timeout);
         stream_.async_read_some(buffer_.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -97,8 +167,16 @@ class Session : public std::enable_shared_from_this<Session> {
                                 });
     }
 
+    // Ends the connection at once: its pending operation completes with an error and lets it go.
+    void drop() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+    }
+
   private:
     void read_request() {
+        connections_.set_state(place_, Connections::State::reading);
         stream_.expires_after(context_.options.read_timeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -108,6 +186,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void write_answer(std::shared_ptr<Response> response) {
+        connections_.set_state(place_, Connections::State::answering);
         stream_.expires_after(context_.options.write_timeout);
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
@@ -125,27 +204,80 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<DiscardBody>> parser_;
     const Context& context_;
+    Connections& connections_;
+    Connections::Place place_;
 };
+
+template <class Matches>
+void Connections::drop_one(Matches matches) {
+    for (const State state : {State::idle, State::reading, State::answering}) {
+        for (auto& entry : entries_) {
+            if (entry.dropped || entry.state != state || !matches(entry)) continue;
+            forget(entry);
+            entry.session->drop();
+            return;
+        }
+    }
+}
 
 }  // namespace
 
 struct AssetServer::Impl {
-    Impl(const AssetTable& assets, ServerOptions options) : context{assets, std::move(options)} {}
+    Impl(const AssetTable& assets, ServerOptions options)
+        : context{assets, std::move(options)}, connections(context.options) {}
 
-    void accept() {
-        acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+    // One per address the server listens on.
+    struct Listener {
+        explicit Listener(net::io_context& io) : acceptor(io), retry(io) {}
+        tcp::acceptor acceptor;
+        net::steady_timer retry;
+    };
+
+    void accept(Listener& listener) {
+        listener.acceptor.async_accept([this, &listener](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !listener.acceptor.is_open()) return;
             if (ec) {
                 // A peer gone before it was taken, or no descriptors left: keep serving, without spinning.
-                retry.expires_after(std::chrono::milliseconds(50));
-                retry.async_wait([this](beast::error_code wait_ec) {
-                    if (!wait_ec) accept();
+                listener.retry.expires_after(std::chrono::milliseconds(50));
+                listener.retry.async_wait([this, &listener](beast::error_code wait_ec) {
+                    if (!wait_ec) accept(listener);
                 });
                 return;
             }
-            std::make_shared<Session>(std::move(socket), context)->wait_for_request();
-            accept();
+            std::make_shared<Session>(std::move(socket), context, connections)->wait_for_request();
+            accept(listener);
         });
+    }
+
+    // Listens on address:port. A host without IPv6 (no such family, or no such address) answers
+    // null and no error when skip_if_no_ipv6 is set.
+    std::expected<tcp::acceptor*, std::string> listen_on(const std::string& host, std::uint16_t port,
+                                                         bool skip_if_no_ipv6) {
+        beast::error_code ec;
+        auto address = net::ip::make_address(host, ec);
+        if (ec) return std::unexpected(fmt::format("invalid host address \"{}\"", host));
+        const tcp::endpoint endpoint{address, port};
+        auto& acceptor = listeners.emplace_back(io).acceptor;
+        auto fail = [&](beast::error_code error) -> std::expected<tcp::acceptor*, std::string> {
+            listeners.pop_back();
+            if (skip_if_no_ipv6 && is_missing_ipv6(error)) return nullptr;
+            const auto shown = address.is_v6() ? fmt::format("[{}]", host) : host;
+            return std::unexpected(fmt::format("cannot listen on {}:{}: {}", shown, port, error.message()));
+        };
+        if (acceptor.open(endpoint.protocol(), ec); ec) return fail(ec);
+        if (address.is_v6() && (acceptor.set_option(net::ip::v6_only(true), ec), ec)) return fail(ec);
+            // Lets a restart bind while connections of the previous run linger in TIME_WAIT; a live
+            // listener on the port still makes the bind fail. On Windows the address reuse option would
+            // let a second listener take the port over, so the port is claimed exclusively there instead.
+#ifdef _WIN32
+        using listener_option = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+#else
+        using listener_option = net::socket_base::reuse_address;
+#endif
+        if (acceptor.set_option(listener_option(true), ec); ec) return fail(ec);
+        if (acceptor.bind(endpoint, ec); ec) return fail(ec);
+        if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) return fail(ec);
+        return &acceptor;
     }
 
     void run() {
@@ -159,10 +291,11 @@ struct AssetServer::Impl {
         }
     }
 
-    Context context;  // first, so it outlives the connections torn down with the io_context
+    // Context and connections first, so they outlive the sessions torn down with the io_context.
+    Context context;
+    Connections connections;
     net::io_context io{1};
-    tcp::acceptor acceptor{io};
-    net::steady_timer retry{io};
+    std::list<Listener> listeners;
     std::thread thread;
 };
 
@@ -176,32 +309,19 @@ AssetServer::~AssetServer() {
 std::expected<std::unique_ptr<AssetServer>, std::string> AssetServer::start(const AssetTable& assets,
                                                                             ServerOptions options) {
     auto impl = std::make_unique<Impl>(assets, std::move(options));
-    const auto& host = impl->context.options.host;
-    const auto port = impl->context.options.port;
+    const auto& chosen = impl->context.options;
+    auto main = impl->listen_on(chosen.host, chosen.port, false);
+    if (!main) return std::unexpected(main.error());
     beast::error_code ec;
-    auto address = net::ip::make_address(host, ec);
-    if (ec) return std::unexpected(fmt::format("invalid host address \"{}\"", host));
-    tcp::endpoint endpoint{address, port};
-    auto& acceptor = impl->acceptor;
-    auto fail = [&](beast::error_code error) {
-        return std::unexpected(fmt::format("cannot listen on {}:{}: {}", host, port, error.message()));
-    };
-    if (acceptor.open(endpoint.protocol(), ec); ec) return fail(ec);
-        // Lets a restart bind while connections of the previous run linger in TIME_WAIT; a live
-        // listener on the port still makes the bind fail. On Windows the address reuse option would let
-        // a second listener take the port over, so the port is claimed exclusively there instead.
-#ifdef _WIN32
-    using listener_option = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
-#else
-    using listener_option = net::socket_base::reuse_address;
-#endif
-    if (acceptor.set_option(listener_option(true), ec); ec) return fail(ec);
-    if (acceptor.bind(endpoint, ec); ec) return fail(ec);
-    if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) return fail(ec);
-    const auto bound_port = acceptor.local_endpoint(ec).port();
-    if (ec) return fail(ec);
+    const auto bound_port = (*main)->local_endpoint(ec).port();
+    if (ec)
+        return std::unexpected(
+            fmt::format("cannot listen on {}:{}: {}", chosen.host, chosen.port, ec.message()));
+    if (!chosen.ipv6_loopback.empty())
+        if (auto v6 = impl->listen_on(chosen.ipv6_loopback, bound_port, true); !v6)
+            return std::unexpected(v6.error());
 
-    impl->accept();
+    for (auto& listener : impl->listeners) impl->accept(listener);
     try {
         impl->thread = std::thread([raw = impl.get()] { raw->run(); });
     } catch (const std::system_error& e) {

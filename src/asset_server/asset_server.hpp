@@ -13,6 +13,9 @@ namespace corvane::asset_server {
 struct ServerOptions {
     std::string host = "0.0.0.0";  // an IP address; never resolved as a name
     std::uint16_t port = 5173;     // 0 picks a free port (see AssetServer::port)
+    // Also held on the same port (IPv6 only), since "localhost" resolves to it first: otherwise any
+    // local account could answer the window there. Skipped on a host without IPv6; empty for none.
+    std::string ipv6_loopback = "::1";
     // The port is open to the LAN, so every peer is bounded in what it may send and how long it may
     // hold a connection. A peer over a limit loses its connection without an answer.
     std::uint32_t header_limit = 16 * 1024;           // request line and headers
@@ -20,6 +23,11 @@ struct ServerOptions {
     std::chrono::milliseconds idle_timeout{60'000};   // waiting for a request to begin
     std::chrono::milliseconds read_timeout{30'000};   // from its first byte to its end
     std::chrono::milliseconds write_timeout{60'000};  // sending one answer
+    // Open connections, in all and per peer address. A connection over either cap is always taken;
+    // to make room the server drops the peer's (or anyone's) connection that matters least: idle
+    // ones first, then those still sending a request, then those being answered, the oldest first.
+    std::size_t max_connections = 512;
+    std::size_t max_connections_per_peer = 64;
 };
 
 // Serves an asset table over HTTP/1.1 from one thread of its own. Connections are handled

@@ -139,12 +139,26 @@ TEST_F(Commands, TwoChecksAtOnceBothRunAndAreAnswered) {
 }
 
 // open_external and the opener's open_url apply the one rule for addresses that leave the program.
-TEST_F(Commands, OpenExternalAndTheOpenerOpenOnlyTheAllowedPrefixes) {
-    const std::vector<std::string> allowed = {"https://a", "http://a", "mailto:x@y", "http://",
-                                              "https://a/?q=$(rm -rf ~)&x=`id`;|"};
+TEST_F(Commands, OpenExternalAndTheOpenerOpenOnlySoundAddressesOfTheAllowedPrefixes) {
+    const std::vector<std::string> allowed = {"https://a",
+                                              "http://a",
+                                              "mailto:x@y",
+                                              "https://a/?q=$(rm%20-rf%20~)&x=`id`;|",
+                                              "https://ex\xc3\xa4mple.com/\xc3\xa4",
+                                              "mailto:x@y?subject=Hi%20there&body=a&CC=z@y&bcc=&",
+                                              "https://[::1]:8080/p#frag"};
     const std::vector<std::string> refused = {
-        "HTTPS://a",           "Https://a",  "tel:1",   "file:///etc/passwd",
-        "javascript:alert(1)", " https://a", "https:/", ""};
+        // not one of the prefixes
+        "HTTPS://a", "Https://a", "tel:1", "file:///etc/passwd", "javascript:alert(1)", " https://a",
+        "https:/", "",
+        // what a desktop handler would cut or split at
+        "https://a b", "https://a/\nb", std::string("https://a/\0--b", 13), "https://a/\tb", "https://a/\x7f",
+        "https://a/\xc2\x85", "https://a/\xff",
+        // not an address
+        "http://", "https://?q", "https://a/%zz", "http://a:99999/", "http://[::1/",
+        // a mail program given more than a draft
+        "mailto:x@y?attach=/etc/passwd", "mailto:x@y?subject=a&Attach=~/.ssh/id_rsa", "mailto:x@y?%61ttach=x",
+        "mailto:x@y?to=z@y"};
     for (const auto& url : allowed) {
         EXPECT_EQ(call("open_external", Json{{"url", url}}), std::make_pair(true, Json(nullptr))) << url;
         EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", url}}), std::make_pair(true, Json(nullptr)))

@@ -76,6 +76,25 @@ TEST(UpdateChannel, CreatesAMissingFolderWithItsParents) {
                   " (default: unstable)\n");
 }
 
+// A link in the file's place is read through, but a rewrite replaces the link and leaves its target alone.
+TEST(UpdateChannel, ALinkInPlaceOfTheFileIsReplacedNotWrittenThrough) {
+    Folder folder;
+    fs::create_directories(folder.file().parent_path());
+    std::ofstream(folder.root / "chosen") << "production";
+    fs::create_symlink(folder.root / "chosen", folder.file());
+    std::ostringstream out, err;
+    EXPECT_EQ(resolve_update_channel(folder.root, out, err), "production");
+    EXPECT_TRUE(fs::is_symlink(folder.file()));
+
+    std::ofstream(folder.root / "chosen") << "someone's notes";
+    EXPECT_EQ(resolve_update_channel(folder.root, out, err), "unstable");
+    EXPECT_FALSE(fs::is_symlink(folder.file()));
+    EXPECT_EQ(folder.read(), "unstable");
+    std::ifstream target(folder.root / "chosen");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "someone's notes");
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST(UpdateChannel, ReportsWhatCannotBeCreatedOrWritten) {
     {
         Folder folder;
@@ -90,7 +109,8 @@ TEST(UpdateChannel, ReportsWhatCannotBeCreatedOrWritten) {
         fs::create_directories(folder.file());  // the file's name is taken by a folder
         std::ostringstream out, err;
         EXPECT_EQ(resolve_update_channel(folder.root, out, err), "unstable");
-        EXPECT_EQ(err.str(), "Failed to write update-channel: Is a directory\n");
+        EXPECT_EQ(err.str(),
+                  "Failed to write update-channel: " + folder.file().string() + ": Is a directory\n");
         EXPECT_EQ(out.str(), "");
     }
     {

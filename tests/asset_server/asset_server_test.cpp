@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "tests/support/http_connection.hpp"
+#include "tests/support/net.hpp"
 
 namespace corvane {
 const AssetTable& fixture_assets();
@@ -233,6 +235,75 @@ TEST(AssetServer, TakenPortIsReportedAndNothingIsServed) {
 
     auto bad_host = AssetServer::start(corvane::fixture_assets(), {.host = "not an address", .port = 0});
     ASSERT_FALSE(bad_host.has_value());
+}
+
+// "localhost" is ::1 first: the server holds that port too, so no other local account can answer there.
+TEST(AssetServer, HoldsTheIpv6LoopbackPortUnlessTheHostHasNoIpv6) {
+    boost::asio::io_context io;
+    boost::system::error_code no_ipv6;
+    boost::asio::ip::tcp::acceptor squatter(io);
+    squatter.open(boost::asio::ip::tcp::v6(), no_ipv6);
+    if (!no_ipv6) squatter.set_option(boost::asio::ip::v6_only(true));
+    if (!no_ipv6) squatter.bind({boost::asio::ip::make_address("::1"), 0}, no_ipv6);
+    if (no_ipv6) GTEST_SKIP() << "no IPv6 on this host: " << no_ipv6.message();
+    squatter.listen();
+    const auto port = squatter.local_endpoint().port();
+
+    auto refused = AssetServer::start(corvane::fixture_assets(), {.host = "127.0.0.1", .port = port});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "cannot listen on [::1]:" + std::to_string(port) + ": Address already in use");
+    EXPECT_TRUE(corvane::test::port_is_free(port)) << "the IPv4 listener was kept after the failure";
+    squatter.close();
+
+    auto server = start(corvane::fixture_assets());
+    TestClient over_ipv6(server->port(), "::1");
+    EXPECT_EQ(over_ipv6.request("GET", "/settings").body(), fixture_file("/settings.html"));
+
+    // An address this host does not have fails the bind as a host without IPv6 does.
+    auto without = AssetServer::start(corvane::fixture_assets(),
+                                      {.host = "127.0.0.1", .port = 0, .ipv6_loopback = "fd00::5173"});
+    ASSERT_TRUE(without.has_value()) << without.error();
+    EXPECT_EQ(TestClient((*without)->port()).request("GET", "/").result(), http::status::ok);
+}
+
+// A flood of connections costs the flood its own oldest ones: idle first, then those still sending
+// a request, those being answered last; a newcomer is always taken.
+TEST(AssetServer, ConnectionsOverTheCapsDropTheLeastUsefulOldestFirst) {
+    ServerOptions options;
+    options.max_connections = 6;
+    options.max_connections_per_peer = 3;
+    auto server = start(corvane::big_assets(), options);
+    const auto port = server->port();
+    auto from = [&](const char* peer) { return std::make_unique<TestClient>(port, "127.0.0.1", peer); };
+
+    auto answered = from("127.0.0.2");  // its answer fills the socket buffers: it is being answered
+    answered->send("GET /big.js HTTP/1.1\r\nHost: x\r\n\r\n");
+    answered->read_some();
+    auto sending = from("127.0.0.2");
+    sending->send("HEAD /big.js HTTP/1.1\r\n");
+    auto idle = from("127.0.0.2");
+    auto newcomer = from("127.0.0.2");
+    EXPECT_EQ(newcomer->request("HEAD", "/big.js").result(), http::status::ok);
+    EXPECT_TRUE(idle->closed_by_server());
+    auto next = from("127.0.0.2");
+    EXPECT_EQ(next->request("HEAD", "/big.js").result(), http::status::ok);
+    EXPECT_TRUE(newcomer->closed_by_server()) << "the idle one goes before one still sending";
+    auto last = from("127.0.0.2");
+    EXPECT_EQ(last->request("HEAD", "/big.js").result(), http::status::ok);
+    EXPECT_TRUE(next->closed_by_server());
+
+    // Across peers: the total cap drops the oldest idle connection of anyone.
+    std::vector<std::unique_ptr<TestClient>> others;
+    for (const char* peer : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        others.push_back(from(peer));
+        EXPECT_EQ(others.back()->request("HEAD", "/big.js").result(), http::status::ok);
+    }
+    auto local = from("127.0.0.1");
+    EXPECT_EQ(local->request("HEAD", "/big.js").result(), http::status::ok);
+    EXPECT_TRUE(last->closed_by_server()) << "the oldest idle connection stays";
+    for (auto& other : others) EXPECT_EQ(other->request("HEAD", "/big.js").result(), http::status::ok);
+    sending->send("Host: x\r\n\r\n");
+    EXPECT_EQ(sending->read_reply(true).result(), http::status::ok);
 }
 
 TEST(AssetServer, StopClosesTheListener) {

@@ -22,13 +22,17 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The table holds exactly the folder's files, under "/" + their relative path, each
-// decompressing to the file's very bytes, and in the order its binary search needs.
+// The table holds exactly the folder's files but its dot files, under "/" + their relative path,
+// each decompressing to the file's very bytes, and in the order its binary search needs.
 void expect_table_matches(const AssetTable& table, const fs::path& root) {
     std::set<std::string> keys;
     for (const auto& file : fs::recursive_directory_iterator(root)) {
         if (!file.is_regular_file()) continue;
         std::string key = "/" + fs::relative(file.path(), root).generic_string();
+        if (key.find("/.") != std::string::npos) {
+            EXPECT_EQ(table.find(key), nullptr) << key;
+            continue;
+        }
         keys.insert(key);
         const corvane::AssetEntry* entry = table.find(key);
         ASSERT_NE(entry, nullptr) << key;
@@ -54,8 +58,9 @@ TEST(AssetTable, EmbeddedTableDecompressesToTheUiBuild) {
 TEST(AssetTable, FindsOnlyTheExactPath) {
     const auto& table = corvane::fixture_assets();
     EXPECT_NE(table.find("/configs/Star Citizen.html"), nullptr);
-    for (const char* path : {"index.html", "/index.html/", "/INDEX.html", "/index", "", "/", "/configs",
-                             "/configs/Star%20Citizen.html", "/zzz"})
+    for (const char* path :
+         {"/fonts/.gitignore", "/.well-hidden/note.txt", "index.html", "/index.html/", "/INDEX.html",
+          "/index", "", "/", "/configs", "/configs/Star%20Citizen.html", "/zzz"})
         EXPECT_EQ(table.find(path), nullptr) << path;
     EXPECT_EQ(AssetTable{}.find("/index.html"), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/driven_app.hpp"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -94,16 +95,28 @@ std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-PortHolder::PortHolder(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+PortHolder::PortHolder(std::uint16_t port, const std::string& address) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        length = sizeof(*v4);
+    } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        length = sizeof(*v6);
+    } else {
+        return;
+    }
+    fd_ = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // As servers do, so connections of an earlier run still in TIME_WAIT do not count as a holder.
     const int yes = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 4) != 0) {
+    if (storage.ss_family == AF_INET6) ::setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof(yes));
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd_, 4) != 0) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -250,6 +263,17 @@ bool WebDriver::click(const std::string& css) {
     return request("POST", "/session/" + session_ + "/element/" + id + "/click", Json::object()).has_value();
 }
 
+bool WebDriver::switch_to_frame(const std::string& css) {
+    auto element =
+        request("POST", "/session/" + session_ + "/element", {{"using", "css selector"}, {"value", css}});
+    if (!element || !element->is_object() || element->empty()) return false;
+    return request("POST", "/session/" + session_ + "/frame", {{"id", *element}}).has_value();
+}
+
+bool WebDriver::switch_to_top_frame() {
+    return request("POST", "/session/" + session_ + "/frame", {{"id", nullptr}}).has_value();
+}
+
 std::optional<std::string> WebDriver::alert_text() {
     auto text = request("GET", "/session/" + session_ + "/alert/text");
     if (!text || !text->is_string()) return std::nullopt;
@@ -323,6 +347,20 @@ bool DrivenAppTest::page_holds(const std::string& script, std::chrono::milliseco
 std::string DrivenAppTest::page_text(const std::string& script) {
     auto value = driver_->run(script);
     return value ? value->dump() : "(no answer)";
+}
+
+std::optional<std::string> DrivenAppTest::spawn_core_through_the_page() {
+    const auto port = free_port();
+    auto spawned = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('spawn_core', {port: )" +
+                                      std::to_string(port) + R"(}).then(done, e => done('failed: ' + e));)");
+    EXPECT_EQ(spawned, Json(nullptr));
+    const std::string ping = "http://127.0.0.1:" + std::to_string(port) + "/ping";
+    if (!wait_until([&] { return http_request("GET", ping).has_value(); }, std::chrono::seconds(20))) {
+        ADD_FAILURE() << "the core does not answer\n" << app_errors();
+        return std::nullopt;
+    }
+    return ping;
 }
 
 void DrivenAppWithCoreTest::SetUp() {

@@ -53,10 +53,11 @@ std::string read_file(const fs::path& path);
 using test::free_port;
 using test::port_is_free;
 using test::wait_until;
-// Holds a port the way another program would.
+// Holds a port the way another program would: on every IPv4 interface, or on the one address given
+// (an IPv6 one taken for IPv6 only).
 class PortHolder {
   public:
-    explicit PortHolder(std::uint16_t port);
+    explicit PortHolder(std::uint16_t port, const std::string& address = "0.0.0.0");
     ~PortHolder();
     bool held() const { return fd_ >= 0; }
 
@@ -102,6 +103,9 @@ class WebDriver {
     bool close_window();
     // Clicks the first element the CSS selector finds, as a user's pointer would.
     bool click(const std::string& css);
+    // Later scripts run in the frame of the first element the CSS selector finds, or in the top frame again.
+    bool switch_to_frame(const std::string& css);
+    bool switch_to_top_frame();
     // The open script dialog's text, or nothing while none is open.
     std::optional<std::string> alert_text();
     bool accept_alert();
@@ -150,6 +154,9 @@ class DrivenAppTest : public ::testing::Test {
     // The script's answer as JSON text, for failure messages.
     std::string page_text(const std::string& script);
     std::string app_errors() const { return read_file(home_.root() / "app.err"); }
+    // Has the page start a core on a free port through the bridge; its /ping address once it
+    // answers, or nothing (the test has failed then).
+    std::optional<std::string> spawn_core_through_the_page();
 
     TempHome home_;
     std::optional<Child> app_;

@@ -6,8 +6,13 @@
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
 
-TestClient::TestClient(std::uint16_t port) {
-    socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+TestClient::TestClient(std::uint16_t port, std::string_view address, std::string_view from) {
+    const asio::ip::tcp::endpoint to{asio::ip::make_address(address), port};
+    if (!from.empty()) {
+        socket_.open(to.protocol());
+        socket_.bind({asio::ip::make_address(from), 0});
+    }
+    socket_.connect(to);
 }
 
 template <class Start>

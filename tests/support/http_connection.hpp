@@ -13,7 +13,9 @@ class TestClient {
   public:
     using Reply = boost::beast::http::response<boost::beast::http::string_body>;
 
-    explicit TestClient(std::uint16_t port);
+    // Connects to the address (127.0.0.1 by default), from the local address "from" when given.
+    explicit TestClient(std::uint16_t port, std::string_view address = "127.0.0.1",
+                        std::string_view from = {});
 
     void send(std::string_view raw);
     Reply request(std::string_view method, std::string_view target, std::string_view body = {});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <thread>
 
 #include "tests/support/driven_app.hpp"
@@ -90,12 +91,47 @@ TEST_F(SingleInstance, ARestartEndsTheLoopAndStartsAFirstInstanceAgain) {
     ASSERT_TRUE(probe_->wait(5s));
     start_probe({"--restart"});
     ASSERT_TRUE(wait_until([&] { return count(probe_output(), "first\n") == 2; }, 20s)) << probe_output();
-    EXPECT_TRUE(probe_output().starts_with("first\nexit\nfirst\n")) << probe_output();
+    EXPECT_TRUE(std::regex_search(probe_output(), std::regex("^first\nargs .*\nending\nexit\nfirst\n")))
+        << probe_output();
     // The restarted image holds the lock and the socket again: a later start is handed to it.
     ASSERT_EQ(later_start({"corvane://after-restart"}), 0);
     EXPECT_TRUE(
         wait_until([&] { return count(probe_output(), "event [\"corvane://after-restart\"]") == 1; }, 10s))
         << probe_output();
+}
+
+// A start made while the first instance ends (stopping its core takes a while) is not handed to an
+// instance that will never read it: it waits, then runs as the first with its own arguments.
+TEST_F(SingleInstance, AStartWhileTheFirstEndsWaitsAndBecomesTheFirst) {
+    probe_->kill(SIGKILL);
+    ASSERT_TRUE(probe_->wait(5s));
+    start_probe({"--slow-exit"});
+    probe_->kill(SIGUSR1);
+    ASSERT_TRUE(wait_until([&] { return probe_output().find("ending\n") != std::string::npos; }, 10s))
+        << probe_output();
+    const auto next_out = home_.root() / "next.out";
+    Child next({(bin_dir() / "instance_probe").string(), "corvane://auth/callback#late"}, home_.environment(),
+               next_out, home_.root() / "next.err");
+    ASSERT_TRUE(wait_until([&] { return read_file(next_out).find("first\n") != std::string::npos; }, 20s))
+        << read_file(home_.root() / "next.err");
+    EXPECT_EQ(probe_->wait(1s), 0);
+    EXPECT_EQ(count(probe_output(), "event "), 0u) << probe_output();
+    EXPECT_NE(read_file(next_out).find("args [\"" + (bin_dir() / "instance_probe").string() +
+                                       "\",\"corvane://auth/callback#late\"]\n"),
+              std::string::npos)
+        << read_file(next_out);
+}
+
+// A frozen first instance does not hang a later start: it gives up within the hand-over's time and says so.
+TEST_F(SingleInstance, AFrozenFirstDoesNotHangALaterStart) {
+    probe_->kill(SIGSTOP);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(later_start({"corvane://auth/callback#frozen"}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_NE(read_file(home_.root() / "later.err").find("Could not hand this start to the running instance"),
+              std::string::npos)
+        << read_file(home_.root() / "later.err");
+    probe_->kill(SIGCONT);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
     message.cwd = std::filesystem::current_path().string();
     for (int i = 0; i < argc; ++i) message.args.push_back(corvane::platform::win::narrow(argv[i]));
     if (auto sent = corvane::platform::forward_to_first_instance(*place, message); !sent) {
-        std::fprintf(stderr, "%s\n", sent.error().c_str());
+        std::fprintf(stderr, "%s\n", sent.error().text.c_str());
         return 3;
     }
     return 0;

@@ -7,7 +7,9 @@
 
 #include "platform/atomic_file.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/read_file.hpp"
 #include "platform/stack_thread.hpp"
+#include "platform/uri.hpp"
 #include "platform/uri_launcher.hpp"
 #include "platform/url_scheme.hpp"
 #include "platform/user_dirs.hpp"
@@ -29,7 +31,7 @@ std::optional<std::wstring> class_value(const std::wstring& path, const wchar_t*
     return std::wstring(data);
 }
 
-std::string read_file(const std::filesystem::path& path) {
+std::string file_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -85,7 +87,7 @@ TEST_F(Scheme, TheOpenerStartsTheRegisteredHandlerWithTheAddress) {
     const std::string address = scheme + "://auth/callback?code=a%20b&state=x#frag";
     auto opened = launch_default_for_uri(address);
     EXPECT_TRUE(opened) << opened.error();
-    EXPECT_TRUE(test::wait_until([&] { return read_file(record) == address + "\n"; })) << read_file(record);
+    EXPECT_TRUE(test::wait_until([&] { return file_text(record) == address + "\n"; })) << file_text(record);
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
     std::filesystem::remove(record);
 }
@@ -124,7 +126,7 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNothingBeside) {
     const auto path = folder / ".window-state.json";
     for (const std::string& content : {std::string("first"), std::string(100000, 'x'), std::string()}) {
         ASSERT_TRUE(write_file_atomically(path, content));
-        EXPECT_EQ(read_file(path), content);
+        EXPECT_EQ(file_text(path), content);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
@@ -132,6 +134,35 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNothingBeside) {
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("missing"), std::string::npos) << refused.error();
     std::filesystem::remove_all(folder);
+}
+
+TEST(ReadFile, AFileThatCannotBeReadIsAnErrorNeverAThrow) {
+    const auto folder = std::filesystem::temp_directory_path() / test::unique_name("read");
+    std::filesystem::create_directories(folder / "folder");
+    std::ofstream(folder / "plain", std::ios::binary) << std::string("a\0b", 3);
+    EXPECT_EQ(read_file(folder / "plain").value_or("<error>"), std::string("a\0b", 3));
+    EXPECT_EQ(read_file(folder / "missing").value_or("<error>"), std::nullopt);
+    EXPECT_EQ(read_file(folder / "missing" / "file").value_or("<error>"), std::nullopt);
+    auto refused = read_file(folder / "folder");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("folder"), std::string::npos) << refused.error();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ParseUri, AnswersTheSchemeHostAndQueryOfAnAbsoluteUri) {
+    auto web = parse_uri("https://example.com:8080/a%20b?x=1&y=2#top");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->scheme, "https");
+    EXPECT_EQ(web->host, "example.com");
+    EXPECT_EQ(web->query, "x=1&y=2");
+    auto mail = parse_uri("mailto:a@example.com?subject=Hi&attach=x");
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->scheme, "mailto");
+    EXPECT_EQ(mail->host, "");
+    EXPECT_EQ(mail->query, "subject=Hi&attach=x");
+    for (const auto& bad :
+         std::vector<std::string>{"no scheme", "http://a:99999/", std::string("https://a/\0b", 11)})
+        EXPECT_FALSE(parse_uri(bad)) << bad;
 }
 
 TEST(StackThread, RunsOnAThreadWithTheRequestedStack) {

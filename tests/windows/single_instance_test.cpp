@@ -140,7 +140,8 @@ TEST(SingleInstance, ForwardingWithoutAFirstInstanceFails) {
     auto place = instance_place(test::unique_name("app.corvaneix.absent."));
     auto sent = forward_to_first_instance(*place, {"C:\\", {"x"}}, std::chrono::milliseconds(200));
     ASSERT_FALSE(sent);
-    EXPECT_NE(sent.error().find("not found"), std::string::npos) << sent.error();
+    EXPECT_EQ(sent.error().kind, ForwardFailure::Kind::busy);
+    EXPECT_NE(sent.error().text.find("not found"), std::string::npos) << sent.error().text;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // asset_packer [--zlib] <dir> <out.cpp> [symbol]
 // Compresses every file under <dir> with brotli (with --zlib: deflate in zlib's format, for the
 // Windows build, which has no brotli decoder) and writes a C++ source that defines
-// `const corvane::AssetTable& <symbol>()` (default `embedded_assets`) over them.
+// `const corvane::AssetTable& <symbol>()` (default `embedded_assets`) over them. Dot files and
+// dot folders (".gitignore" copied in from the sources) are not part of the UI and stay out.
 
 #include <brotli/encode.h>
 #include <zlib.h>
@@ -37,9 +38,18 @@ bool is_identifier(std::string_view s) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+bool is_dot_name(const fs::path& path) {
+    return path.filename().string().starts_with('.');
+}
+
 std::vector<File> collect(const fs::path& root) {
     std::vector<File> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (is_dot_name(it->path())) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        const auto& entry = *it;
         if (!entry.is_regular_file()) continue;
         files.push_back({"/" + fs::relative(entry.path(), root).generic_string(), entry.path()});
     }

@@ -1,10 +1,11 @@
 #include "framework/plugins/window_state/window_state.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/atomic_file.hpp"
+#include "platform/read_file.hpp"
 
 namespace corvane::fw::plugins {
 namespace {
@@ -20,12 +21,6 @@ std::optional<int> int_field(const Json& object, const char* key) {
     const auto value = found->get<std::int64_t>();
     if (value < -1'000'000 || value > 1'000'000) return std::nullopt;
     return static_cast<int>(value);
-}
-
-std::map<std::string, WindowPlacement> load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    return parse_window_states(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace
@@ -79,6 +74,14 @@ std::string window_states_text(const std::map<std::string, WindowPlacement>& sta
         json[label] = entry;
     }
     return json.dump();
+}
+
+std::map<std::string, WindowPlacement> WindowState::load(const std::filesystem::path& file) {
+    auto content = platform::read_file(file);
+    if (content) return *content ? parse_window_states(**content) : std::map<std::string, WindowPlacement>{};
+    if (!std::exchange(read_failure_told_, true))
+        std::fprintf(stderr, "Failed to read the window state: %s\n", content.error().c_str());
+    return {};
 }
 
 void WindowState::on_window_created(const AppHandle& app, Window& window) {

@@ -32,6 +32,11 @@ class WindowState final : public Plugin {
     std::string_view name() const override { return "window-state"; }
     void on_window_created(const AppHandle& app, Window& window) override;
     void on_window_closing(const AppHandle& app, Window& window) override;
+
+  private:
+    // What the file holds; a file that cannot be read counts as empty, and says so once.
+    std::map<std::string, WindowPlacement> load(const std::filesystem::path& file);
+    bool read_failure_told_ = false;
 };
 
 std::unique_ptr<Plugin> window_state();

@@ -11,13 +11,15 @@ namespace {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
-std::string message(const Json& fields) {
-    return fields.dump();
+std::string message(const Json& fields, const std::string& token = kToken) {
+    return token + fields.dump();
 }
 
 TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswered) {
     const auto capability = test::test_context().capability;
-    const Json call = {{"token", kToken}, {"id", 7}, {"cmd", "get_permissions"}, {"args", {{"a", 1}}}};
+    const Json call = {{"id", 7}, {"cmd", "get_permissions"}, {"args", {{"a", 1}}}};
+    Json big = call;
+    big["args"]["pad"] = std::string(fw::kMaxPageMessage, 'x');
     struct Case {
         std::string name, page, window, text;
         bool accepted;
@@ -31,12 +33,15 @@ TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswere
         {"another host", "http://127.0.0.1:5173/", "main", message(call), false},
         {"user info trick", "http://localhost:5173@evil.example/", "main", message(call), false},
         {"local page", "about:blank", "main", message(call), false},
-        {"no token (a frame)", "http://localhost:5173/", "main",
-         message({{"id", 7}, {"cmd", "get_permissions"}, {"args", Json::object()}}), false},
-        {"wrong token (a frame)", "http://localhost:5173/", "main",
-         message({{"token", "guess"}, {"id", 7}, {"cmd", "get_permissions"}}), false},
-        {"not JSON", "http://localhost:5173/", "main", "get_permissions", false},
-        {"no command", "http://localhost:5173/", "main", message({{"token", kToken}, {"id", 7}}), false},
+        {"no token", "http://localhost:5173/", "main", message(call, ""), false},
+        {"the token inside the JSON", "http://localhost:5173/", "main",
+         message({{"token", kToken}, {"id", 7}, {"cmd", "get_permissions"}}, ""), false},
+        {"wrong token", "http://localhost:5173/", "main", message(call, "0123456789abcdef0123456789abcdee"),
+         false},
+        {"a token's beginning", "http://localhost:5173/", "main", kToken.substr(0, 8), false},
+        {"over the size cap", "http://localhost:5173/", "main", message(big), false},
+        {"not JSON", "http://localhost:5173/", "main", kToken + "get_permissions", false},
+        {"no command", "http://localhost:5173/", "main", message({{"id", 7}}), false},
     };
     for (const auto& c : cases) {
         auto accepted = fw::accept_page_message(c.text, c.page, c.window, kToken, capability);
@@ -51,9 +56,8 @@ TEST(PageMessage, OnlyTheTopPageOfMainFromThePackagedOriginWithTheTokenIsAnswere
 
 TEST(PageMessage, CarriesAByteBody) {
     const auto capability = test::test_context().capability;
-    auto call =
-        fw::accept_page_message(message({{"token", kToken}, {"id", 1}, {"cmd", "x"}, {"bytes", "AQID"}}),
-                                "http://localhost:5173/", "main", kToken, capability);
+    auto call = fw::accept_page_message(message({{"id", 1}, {"cmd", "x"}, {"bytes", "AQID"}}),
+                                        "http://localhost:5173/", "main", kToken, capability);
     ASSERT_TRUE(call);
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(call->body), (std::vector<std::uint8_t>{1, 2, 3}));
 }

@@ -1,9 +1,9 @@
 import type { Component } from 'svelte';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
-import { AcceptTermsModal } from '$lib/features/terms';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
+import { AcceptTermsModal } from '$lib/features/terms';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
