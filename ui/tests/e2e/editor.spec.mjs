@@ -70,13 +70,17 @@ describe('Corvane editor', () => {
 
 	it('keeps both changes when a slow core applies the first save late', async () => {
 		const { page, close } = await open();
-		await core.control('delay', { op: 'saveCorvaneConfig', ms: 700, times: 1, late: true });
+		await core.control('delay', { op: 'saveCorvaneConfig', ms: 1500, times: 1, late: true });
 		await page.locator('[data-backstory]').fill('first change');
 		await page.locator('[data-backstory]').blur();
-		await page.locator('[data-section="general"] [data-field], [data-ai-section]').first().waitFor();
+		// The second change comes while the first save is still held by the core.
+		await page.locator('[data-saving]').waitFor();
 		await page.locator('[data-provider-card="tile"]').click();
 		await page.locator('[data-provider-selector] [data-provider="local_llm"]').click();
-		await page.locator('[data-saving]').waitFor();
+		for (const until = Date.now() + 10_000; (await saves()).length < 2;) {
+			assert.ok(Date.now() < until, 'the second change is saved');
+			await new Promise((r) => setTimeout(r, 50));
+		}
 		await settled(page);
 		const saved = await corvaneOf('Clippy');
 		assert.equal(saved.prompts.backstory, 'first change');
