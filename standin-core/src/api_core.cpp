@@ -1,5 +1,7 @@
 // CoreService: audio devices, voice activation, Star Citizen, speech presets, languages, start-up errors.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "api_util.hpp"
 #include "routes.hpp"
@@ -80,17 +82,31 @@ Response resolve_language(Ctx& ctx, Req& req) {
     return ok();
 }
 
+// The seven languages the core speaks natively; any other code is kept as the "other" language.
+bool is_spoken_language(const std::string& code) {
+    static const std::array<std::string_view, 7> codes{"en", "de", "fr", "es", "it", "pt", "nl"};
+    return std::ranges::find(codes, code) != codes.end();
+}
+
 Response set_language(Ctx& ctx, Req& req) {
-    std::string code = text_field(body_object(req), "code");
+    const json body = body_object(req);
+    std::string code = text_field(body, "code");
     for (const auto& lang : ctx.store["answers"]["getOtherLanguages"]) {
         if (lang["code"] != code) continue;
-        ctx.store["settings"]["spoken_language"] = "other";
-        ctx.store["settings"]["other_language"] = lang;
-        return Response::of({{"language", lang},
-                             {"stt_supported", true},
-                             {"inworld_supported", false},
-                             {"tts_provider", "edge_tts"},
-                             {"switched_corvanes", json::array()}});
+        json& settings = ctx.store["settings"];
+        if (is_spoken_language(code)) {
+            settings["spoken_language"] = code;
+            settings["other_language"] = nullptr;
+        } else {
+            settings["spoken_language"] = "other";
+            settings["other_language"] = lang;
+        }
+        json language = {{"code", code},
+                         {"name", body.value("name", lang.value("native", ""))},
+                         {"english_name", lang.value("english_name", "")}};
+        json answer = ctx.store["answers"].value("setOtherLanguage", json::object());
+        answer["language"] = language;
+        return Response::of(answer);
     }
     fail(404, "Language '" + code + "' not found");
 }

@@ -287,6 +287,27 @@ TEST(Operations, StoredDocumentsHudMemoriesSecrets) {
     EXPECT_EQ(get(core.port, "/memories/Clippy").json_body().size(), 0u);
 }
 
+TEST(Operations, OtherSpokenLanguage) {
+    ReadyCore core;
+    struct Case {
+        std::string code;
+        json spoken;
+        bool other_set;
+    };
+    for (const Case& c : {Case{"it", "it", false}, Case{"pl", "other", true}}) {
+        SCOPED_TRACE(c.code);
+        json answer = post(core.port, "/spoken_language/other",
+                           {{"code", c.code}, {"name", "N"}, {"english_name", "E"}})
+                          .json_body();
+        EXPECT_EQ(answer["language"]["code"], c.code);
+        EXPECT_EQ(answer["switched_corvanes"].size(), 2u) << "the fixture's answer";
+        json settings = get(core.port, "/settings").json_body();
+        EXPECT_EQ(settings["spoken_language"], c.spoken);
+        EXPECT_EQ(settings["other_language"].is_object(), c.other_set);
+    }
+    EXPECT_EQ(post(core.port, "/spoken_language/other", {{"code", "xx"}}).status, 404);
+}
+
 TEST(Operations, NamesFromTheUiNeverBecomePaths) {
     ReadyCore core;
     EXPECT_EQ(

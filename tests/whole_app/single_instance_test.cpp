@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -15,6 +18,18 @@ std::size_t count(const std::string& text, const std::string& line) {
     std::size_t found = 0;
     for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
     return found;
+}
+
+// The processor time the process has used so far, all its threads together.
+std::chrono::milliseconds processor_time(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stol(field);
+    return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
 }
 
 class SingleInstance : public ::testing::Test {
@@ -132,6 +147,26 @@ TEST_F(SingleInstance, AFrozenFirstDoesNotHangALaterStart) {
               std::string::npos)
         << read_file(home_.root() / "later.err");
     probe_->kill(SIGCONT);
+}
+
+// Out of descriptors, the first instance cannot take a queued start: it waits between tries instead
+// of spinning on the socket, and takes starts again once it has descriptors.
+TEST_F(SingleInstance, AFirstOutOfDescriptorsDoesNotSpinAndRecovers) {
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(probe_->pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    const rlimit exhausted{3, limit.rlim_max};  // every descriptor above the standard three is refused
+    ASSERT_EQ(::prlimit(probe_->pid(), RLIMIT_NOFILE, &exhausted, nullptr), 0);
+    Child queued({(bin_dir() / "CorvaneIX").string(), "corvane://queued"}, home_.environment(),
+                 home_.root() / "queued.out", home_.root() / "queued.err");
+    std::this_thread::sleep_for(500ms);
+    const auto before = processor_time(probe_->pid());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_LT(processor_time(probe_->pid()) - before, 500ms) << "the listener spins";
+    EXPECT_EQ(queued.wait(10s), 0);
+    ASSERT_EQ(::prlimit(probe_->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    ASSERT_EQ(later_start({"corvane://after"}), 0);
+    EXPECT_TRUE(wait_until([&] { return count(probe_output(), "event [\"corvane://after\"]") == 1; }, 10s))
+        << probe_output();
 }
 
 }  // namespace

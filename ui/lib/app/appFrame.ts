@@ -10,6 +10,12 @@ export function routeDepth(path: string): number {
 	return 0;
 }
 
+/** The editor page (path and query) a navigation leaves for the settings page, which its close button returns to. */
+export function editorLeftForSettings(from: URL | undefined, to: URL | undefined): string | null {
+	if (!from || !to) return null;
+	return routeDepth(from.pathname) === 1 && routeDepth(to.pathname) === 2 ? from.pathname + from.search : null;
+}
+
 /** Whether a navigation animates: only between views of different depth. */
 export function animatesBetween(from: string | undefined, to: string | undefined): boolean {
 	const a = from ?? '';

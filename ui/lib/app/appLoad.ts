@@ -8,6 +8,7 @@ import {
 	globalPttBindings,
 	otherLanguageCode,
 	secrets,
+	settingsSaver,
 	spokenLanguage,
 	voiceActivation
 } from '$lib/features/settings';
@@ -49,6 +50,8 @@ export async function appLoad(
 	const system = await core.getSystemInfo();
 	secrets.set(await core.getSecrets());
 	const settings = await core.getSettings();
+	// Every page of the run edits this one object; the save queue posts it.
+	settingsSaver.use(settings);
 	const defaultsConfig = await core.getDefaultsConfig();
 
 	spokenLanguage.set(settings.spoken_language);

@@ -5,7 +5,7 @@ import { currentConfigDir } from '$lib/features/workspace';
 import { secrets } from '$lib/features/settings';
 import type { AppLoadCore } from './appLoad';
 import { appLoad } from './appLoad';
-import { animatesBetween, createPendingTour, queueTermsDialog } from './appFrame';
+import { animatesBetween, createPendingTour, editorLeftForSettings, queueTermsDialog } from './appFrame';
 import { guardBackspace, trackFileDrag } from './frameGuards';
 import { embeddableUrl } from '$lib/features/media';
 import { rootLoad, type RootLoadDeps } from './rootLoad';
@@ -181,6 +181,16 @@ describe('app frame', () => {
 		[undefined, '/settings', true]
 	])('from %s to %s animates: %s', (from, to, animates) => {
 		expect(animatesBetween(from, to)).toBe(animates);
+	});
+
+	it.each([
+		['/configs/General/edit/Clippy?tab=tts', '/settings?tab=secrets', '/configs/General/edit/Clippy?tab=tts'],
+		['/configs/General', '/settings', null],
+		['/configs/General/edit/Clippy', '/configs/General', null],
+		['/settings?tab=general', '/settings?tab=sound', null]
+	])('leaving %s for %s remembers the editor: %s', (from, to, remembered) => {
+		const url = (path: string) => new URL(path, 'http://127.0.0.1');
+		expect(editorLeftForSettings(url(from), url(to))).toBe(remembered);
 	});
 
 	it('queues the terms dialog again until it is answered true', () => {

@@ -8,3 +8,4 @@ export { default as LanguageRadioGroup } from './LanguageRadioGroup.svelte';
 export { default as GameFolderPicker } from './GameFolderPicker.svelte';
 export { default as StarCitizenSetupCard } from './StarCitizenSetupCard.svelte';
 export { register, GAMELOG_SETTINGS_PATH, type SetupDeps } from './handlers';
+export { default as LanguageFlag } from './LanguageFlag.svelte';

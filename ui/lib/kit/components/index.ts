@@ -1,4 +1,5 @@
 // The UI kit: every page takes its shared controls from here.
+export { default as AudioDeviceSelector } from './AudioDeviceSelector.svelte';
 export { default as Badge } from './Badge.svelte';
 export { default as BindingText } from './BindingText.svelte';
 export { default as BrandIcon } from './BrandIcon.svelte';
@@ -29,6 +30,7 @@ export { default as ToggleSwitch } from './ToggleSwitch.svelte';
 export { default as TokenCounter } from './TokenCounter.svelte';
 export { default as TourAnchor } from './TourAnchor.svelte';
 export { ICON_PX, type KitSize } from './sizes';
+export type { AudioDeviceInfo } from './audioDevice';
 export { BRAND_PATHS, type Brand } from './brandMarks';
 export {
 	browserHost,

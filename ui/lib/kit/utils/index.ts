@@ -6,4 +6,5 @@ export { renderMarkdown, type ImagePolicy, type MarkdownOptions } from './markdo
 export { localizedText, type LocalizedTexts } from './text';
 export { openFolderWithToast } from './folder';
 export { STORAGE_KEYS, STORAGE_PREFIX, getStorage, persistedStore, sessionStore } from './storage';
+export { serialSave, type SerialSave } from './serialSave';
 export { slug, type SlugOptions } from './slug';

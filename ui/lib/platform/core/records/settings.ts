@@ -1,5 +1,6 @@
 // Records of global settings, secrets, system information, Star Citizen, presets, HUD profiles and
 // the local engines. Open to unknown keys like every core record.
+import type { AudioDeviceInfo } from '$lib/kit/components/audioDevice';
 import type { CoreRecord, InputBinding } from './configuration';
 
 type Open<T> = T & CoreRecord;
@@ -124,14 +125,7 @@ export interface SystemInfo extends CoreRecord {
 	os: string;
 }
 
-export interface AudioDevice extends CoreRecord {
-	index?: number;
-	name: string;
-	hostapi: number;
-	max_input_channels: number;
-	max_output_channels: number;
-	default_samplerate: number;
-}
+export interface AudioDevice extends CoreRecord, AudioDeviceInfo {}
 
 export interface MicStatus extends CoreRecord {
 	muted?: boolean;
