@@ -46,7 +46,9 @@ json journal_body(const Req& req) {
         if (!form) return req.body.size();
         json out = json::object();
         for (const auto& part : *form) {
-            json value = part.filename ? json{{"filename", *part.filename}, {"size", part.data.size()}}
+            json value = part.filename ? json{{"filename", *part.filename},
+                                              {"size", part.data.size()},
+                                              {"type", part.content_type}}
                                        : json(part.data);
             if (out.contains(part.name)) {
                 if (!out[part.name].is_array()) out[part.name] = json::array({out[part.name]});
