@@ -235,3 +235,12 @@ export async function waitForJournal(core, test, ms = 10_000) {
 		await new Promise((r) => setTimeout(r, 100));
 	}
 }
+
+/** Follows a link inside the page, as the app's own links do (a new document would look for the core again). */
+export const followLink = (page, href) =>
+	page.evaluate((target) => {
+		const link = Object.assign(document.createElement('a'), { href: target });
+		document.body.append(link);
+		link.click();
+		link.remove();
+	}, href);
