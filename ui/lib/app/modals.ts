@@ -4,6 +4,7 @@ import { ConnectionLostModal } from '$lib/features/start';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { AcceptTermsModal } from '$lib/features/terms';
+import { EnhanceBackstoryModal } from '$lib/features/editor';
 import { WhatsNewModal } from '$lib/features/updates';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
@@ -36,6 +37,7 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalAddConfig: AddConfigModal as Component,
 	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
 	modalCorvaneSwap: CorvaneSwapModal as Component,
+	modalEnhanceBackstory: EnhanceBackstoryModal as Component,
 	modalWhatsNew: WhatsNewModal as Component
 };
 
