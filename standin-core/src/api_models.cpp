@@ -79,7 +79,7 @@ void register_model_routes(Router& r) {
         json body = body_object(req);
         std::string backstory = body.value("backstory", "");
         return Response::of({{"result", backstory + " (enhanced)"},
-                             {"summary", "Added detail"},
+                             {"summary", json::array({"Added detail", "Kept the tone"})},
                              {"model", "standin-support"},
                              {"prompt_tokens", static_cast<int>(backstory.size() / 4) + 20},
                              {"completion_tokens", static_cast<int>(backstory.size() / 4) + 5}});

@@ -503,3 +503,40 @@ TEST(TestControl, DelayHoldsOneOperationAndTheJournalShowsOverlap) {
     send(core.port, "POST", "/config/default", general());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
 }
+
+TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
+    ReadyCore core;
+    auto clippy = [&] {
+        return get(core.port, "/config?config_name=General").json_body()["config"]["corvanes"]["Clippy"];
+    };
+    json body = file_ref("General", "Clippy");
+    body["corvane_file"]["avatar"] = "data:image/png;base64,AAAA";
+    body["corvane_config"] = clippy();
+    body["corvane_config"]["features"]["conversation_provider"] = "nobody";
+    // Without validation the core keeps what it is given; with it an unknown provider is refused.
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?silent=true", body).status, 200);
+    json files = get(core.port, "/config/corvanes?config_name=General").json_body();
+    EXPECT_EQ(files[0]["avatar"], "data:image/png;base64,AAAA");
+    auto refused =
+        send(core.port, "POST", "/config/save-corvane?silent=true&skip_config_validation=false", body);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.json_body()["detail"], "Unknown conversation provider 'nobody'");
+    body["corvane_config"]["features"]["conversation_provider"] = "groq";
+    body["corvane_config"]["features"]["tts_provider"] = 7;
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?skip_config_validation=false", body).status, 400);
+    body["corvane_config"]["features"]["tts_provider"] = "edge_tts";
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?skip_config_validation=false", body).status, 200);
+
+    // A test patches one Corvane of the live state.
+    EXPECT_EQ(post(core.port, "/__standin/corvane",
+                   {{"config", "General"},
+                    {"name", "Clippy"},
+                    {"patch", {{"created_with_version", nullptr}}},
+                    {"file", {{"avatar", "/avatars/clippy.png"}}}})
+                  .status,
+              200);
+    EXPECT_TRUE(clippy()["created_with_version"].is_null());
+    EXPECT_EQ(clippy()["features"]["conversation_provider"], "groq");
+    EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"],
+              "/avatars/clippy.png");
+}

@@ -15,6 +15,7 @@ export { default as ModalFrame } from './ModalFrame.svelte';
 export { default as PathPicker } from './PathPicker.svelte';
 export { default as Popover } from './Popover.svelte';
 export { default as ProgressIndicator } from './ProgressIndicator.svelte';
+export { default as ProviderCard, type ProviderTier } from './ProviderCard.svelte';
 export { default as SafeHtml } from './SafeHtml.svelte';
 export { default as SecretInput } from './SecretInput.svelte';
 export { default as SectionCard } from './SectionCard.svelte';
