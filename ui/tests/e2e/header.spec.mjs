@@ -104,7 +104,8 @@ describe('the frame of a signed-in window', { concurrency: false }, () => {
 		await button(page, 'Continue').click();
 		await gate(page).waitFor({ state: 'detached' });
 		const accepted = requests.findLastIndex((r) => /^POST .*\/api\/me\/terms$/.test(r));
-		const consent = requests.findIndex((r) => /^POST .*\/error-reporting\?enabled=true$/.test(r));
+		// The first start stores the default consent itself; the gate's is the one after the acceptance.
+		const consent = requests.findIndex((r, i) => i > accepted && /^POST .*\/error-reporting\?enabled=true$/.test(r));
 		assert.ok(accepted >= 0 && consent > accepted, `terms before consent: ${accepted} < ${consent}`);
 		assert.equal([...world.api.accounts.values()][0].terms.accepted_version, '2026-07-01');
 
