@@ -1,4 +1,5 @@
 import type { Component } from 'svelte';
+import { AvatarStudioModal, CropAvatarModal } from '$lib/features/avatar-studio';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
 import { AcceptTermsModal } from '$lib/features/terms';
@@ -27,6 +28,8 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
 	modalAcceptTerms: AcceptTermsModal as Component,
+	modalCropAvatar: CropAvatarModal as Component,
+	modalAvatarStudio: AvatarStudioModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component
 };
 
