@@ -266,8 +266,11 @@ void register_config_routes(Router& r) {
     r.add(s, "setDefaultCorvane", "POST", "/config/corvane/default", [](Ctx& ctx, Req& req) {
         std::string name = q_str(req, "corvane_name");
         json& config = ctx.store.config(text_field(body_object(req), "name"));
-        ctx.store.corvane(config, name);
-        set_voice_default(config, name);
+        // A toggle: asked for the current default, it leaves the configuration without one.
+        if (ctx.store.corvane(config, name).value("is_voice_activation_default", false))
+            set_voice_default(config, "");
+        else
+            set_voice_default(config, name);
         return ok();
     });
     r.add(s, "deleteCorvaneConfig", "DELETE", "/config/corvane", [](Ctx& ctx, Req& req) {

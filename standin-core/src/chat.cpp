@@ -31,12 +31,29 @@ json benchmark() {
                                         {"snapshots", json::array()}}})}};
 }
 
+// A sent text that names a fixture script plays the script's lines instead of the echo, spaced a little
+// apart; each line belongs to the Corvane, and its answers speak in its name, unless the line says otherwise.
+bool play_script(Ctx& ctx, const std::string& name, const std::string& text) {
+    const json& scripts = ctx.store["chat_scripts"];
+    if (!scripts.is_object() || !scripts.contains(text) || !scripts[text].is_array()) return false;
+    int at = 0;
+    for (json line : scripts[text]) {
+        if (!line.contains("corvane_name")) line["corvane_name"] = name;
+        if (line.value("source", "") == "corvane" && !line.contains("source_name"))
+            line["source_name"] = name;
+        ctx.after(ctx.options.chat_delay_ms + at, [&ctx, line] { ctx.push_log(line); });
+        at += 40;
+    }
+    return true;
+}
+
 }  // namespace
 
 void echo_chat(Ctx& ctx, const std::string& name, const std::string& text, size_t images,
                bool log_user_line) {
     if (log_user_line)
         ctx.push_log({{"text", text}, {"log_type", "user"}, {"source", "user"}, {"corvane_name", name}});
+    if (play_script(ctx, name, text)) return;
     ctx.after(ctx.options.chat_delay_ms, [&ctx, name, text, images] {
         json corvane;
         try {

@@ -1,5 +1,7 @@
 #include "control.hpp"
 
+#include <algorithm>
+
 #include "dispatch.hpp"
 #include "log.hpp"
 
@@ -53,9 +55,31 @@ Response do_control(Ctx& ctx, Req& req) {
         auto since = q_num(req, "since").value_or(0);
         return Response::of(ctx.journal.since(static_cast<std::uint64_t>(since)));
     }
+    // A picture for answers that carry a generated image by a relative address.
+    if (req.method == "GET" && path == "/__standin/generated.svg") {
+        Response r;
+        r.body = std::string(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='64'><rect width='96' height='64' "
+            "fill='#6b8afd'/></svg>");
+        r.content_type = "image/svg+xml";
+        return r;
+    }
     if (req.method != "POST") fail(404, "Not Found");
     json body = control_body(req);
     if (path == "/__standin/emit") {
+        // A list goes out in order, `interval_ms` apart (at once without one).
+        if (body.contains("messages") && body["messages"].is_array()) {
+            int interval = std::max(0, body.value("interval_ms", 0));
+            int at = 0;
+            for (const auto& message : body["messages"]) {
+                if (at == 0)
+                    ctx.push(message);
+                else
+                    ctx.after(at, [&ctx, message] { ctx.push(message); });
+                at += interval;
+            }
+            return Response::of(true);
+        }
         json message = body.contains("message") ? body["message"] : body;
         ctx.push(message);
         return Response::of(true);
@@ -65,6 +89,14 @@ Response do_control(Ctx& ctx, Req& req) {
     if (path == "/__standin/fail") {
         ctx.fail_rules.push_back({body.at("op").get<std::string>(), body.value("status", 500),
                                   body.value("detail", ""), body.value("times", -1)});
+        return Response::of(true);
+    }
+    if (path == "/__standin/delay") {
+        // A new rule for an operation replaces its earlier one; ms 0 removes it.
+        std::string op = body.at("op").get<std::string>();
+        std::erase_if(ctx.delay_rules, [&](const DelayRule& r) { return r.op == op; });
+        int ms = body.value("ms", 0);
+        if (ms > 0) ctx.delay_rules.push_back({op, ms, body.value("times", -1), body.value("late", false)});
         return Response::of(true);
     }
     if (path == "/__standin/ws/close") {
@@ -89,6 +121,7 @@ Response do_control(Ctx& ctx, Req& req) {
         ctx.store.reset();
         ctx.journal.clear();
         ctx.fail_rules = ctx.options.fail;
+        ctx.delay_rules.clear();
         ctx.paused_until = {};
         return Response::of(true);
     }

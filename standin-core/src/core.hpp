@@ -2,6 +2,7 @@
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "audio_hub.hpp"
@@ -31,6 +32,8 @@ struct Ctx {
     Router router;
     OriginPolicy origins;
     std::vector<FailRule> fail_rules;
+    std::vector<DelayRule> delay_rules;
+    std::map<std::string, int> open_calls;  // per operation: arrived, answer not yet written
     Clock::time_point paused_until{};
     bool pause_holds = false;  // held requests are answered when the pause ends; otherwise dropped
     int port = 0;

@@ -46,7 +46,9 @@ json journal_body(const Req& req) {
         if (!form) return req.body.size();
         json out = json::object();
         for (const auto& part : *form) {
-            json value = part.filename ? json{{"filename", *part.filename}, {"size", part.data.size()}}
+            json value = part.filename ? json{{"filename", *part.filename},
+                                              {"size", part.data.size()},
+                                              {"type", part.content_type}}
                                        : json(part.data);
             if (out.contains(part.name)) {
                 if (!out[part.name].is_array()) out[part.name] = json::array({out[part.name]});
@@ -64,12 +66,21 @@ json journal_body(const Req& req) {
 void record(Ctx& ctx, const Req& req) {
     json query = json::object();
     for (const auto& [k, v] : req.query) query[k] = v;
-    ctx.journal.add({{"op", req.op},
-                     {"method", req.method},
-                     {"path", req.path},
-                     {"query", query},
-                     {"body", journal_body(req)},
-                     {"ws_in", false}});
+    json entry = {{"op", req.op},   {"method", req.method},      {"path", req.path},
+                  {"query", query}, {"body", journal_body(req)}, {"ws_in", false}};
+    // How many calls of the same operation were still unanswered when this one arrived.
+    if (!req.op.empty()) entry["overlap"] = ctx.open_calls[req.op]++;
+    ctx.journal.add(std::move(entry));
+}
+
+std::optional<DelayRule> take_delay(Ctx& ctx, const std::string& op) {
+    for (auto it = ctx.delay_rules.begin(); it != ctx.delay_rules.end(); ++it) {
+        if (it->op != op) continue;
+        DelayRule rule = *it;
+        if (it->times > 0 && --it->times == 0) ctx.delay_rules.erase(it);
+        return rule;
+    }
+    return std::nullopt;
 }
 
 std::optional<Response> injected_failure(Ctx& ctx, const std::string& op) {
@@ -82,6 +93,8 @@ std::optional<Response> injected_failure(Ctx& ctx, const std::string& op) {
     }
     return std::nullopt;
 }
+
+Response handle_routed(Ctx& ctx, Req& req, const Route& route);
 
 Response route(Ctx& ctx, Req& req) {
     if (req.path.starts_with("/__standin/")) return handle_control(ctx, req);
@@ -98,9 +111,24 @@ Response route(Ctx& ctx, Req& req) {
     record(ctx, req);
     if (req.op != "ping" && !ctx.readiness.ready() && !ctx.options.serve_early)
         return error_response(ctx, 503, "Core is " + ctx.readiness.current().state);
+    auto delay = take_delay(ctx, req.op);
+    if (delay && delay->late) {
+        Response held;
+        held.delay_ms = delay->ms;
+        held.deferred = [&ctx, req, route = match.route]() mutable {
+            return handle_routed(ctx, req, *route);
+        };
+        return held;
+    }
+    Response resp = handle_routed(ctx, req, *match.route);
+    if (delay) resp.delay_ms += delay->ms;
+    return resp;
+}
+
+Response handle_routed(Ctx& ctx, Req& req, const Route& route) {
     if (auto failure = injected_failure(ctx, req.op)) return *failure;
     try {
-        return match.route->handler(ctx, req);
+        return route.handler(ctx, req);
     } catch (const HttpError& e) {
         return error_response(ctx, e.status, e.detail);
     } catch (const json::exception& e) {
@@ -149,6 +177,12 @@ Response dispatch(Ctx& ctx, Req& req) {
     if (auto refusal = check_origin(ctx, req)) return *refusal;
     if (req.method == "OPTIONS") return preflight(req);
     Response resp = route(ctx, req);
+    if (!req.op.empty()) {
+        resp.after_write = [&ctx, op = req.op, then = std::move(resp.after_write)] {
+            --ctx.open_calls[op];
+            if (then) then();
+        };
+    }
     add_cors_headers(req, resp);
     if (!req.path.starts_with("/__standin/") && req.path != "/shutdown")
         resp.delay_ms += ctx.options.latency_ms;

@@ -35,11 +35,12 @@ struct Response {
     std::string body = "null";
     std::string content_type = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
-    int delay_ms = 0;                   // held back before it is written
-    std::string raw;                    // written as it stands instead of a formatted answer
-    bool never = false;                 // read, never answered
-    bool close = false;                 // close the connection after writing
-    std::function<void()> after_write;  // runs once the answer is out
+    int delay_ms = 0;                    // held back before it is written
+    std::string raw;                     // written as it stands instead of a formatted answer
+    bool never = false;                  // read, never answered
+    bool close = false;                  // close the connection after writing
+    std::function<void()> after_write;   // runs once the answer is out
+    std::function<Response()> deferred;  // when set: computes the real answer once delay_ms has passed
 
     static Response of(const json& value, int status = 200) {
         Response r;

@@ -6,6 +6,9 @@ namespace standin {
 
 void Journal::add(nlohmann::json event) {
     event["seq"] = next_seq_++;
+    event["t_ms"] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
     // Wall-clock milliseconds, so a benchmark can lay the calls beside other processes' moments.
     event["at_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())

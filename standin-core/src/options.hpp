@@ -14,6 +14,15 @@ struct FailRule {
     int times = -1;  // -1: for ever
 };
 
+// One operation answers late: `late` holds the call itself back (its effects come after the delay, like a
+// slow core); otherwise the call takes effect at once and only its answer waits.
+struct DelayRule {
+    std::string op;
+    int ms = 0;
+    int times = -1;  // -1: for ever
+    bool late = false;
+};
+
 enum class ShutdownMode { normal, ignore, no_reply, status_204, slow };
 
 struct Options {
@@ -38,6 +47,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> startup_errors;  // error_type, secret_name
     int ws_drop_after_ms = 0;
     int chat_delay_ms = 300;
+    int record_delay_ms = 300;  // how long a single recording (key, button) stays open before it answers
     int preview_ms = 800;
     int hash_delay_ms = 0;
     bool audio = true;

@@ -120,11 +120,23 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             timer_.expires_after(std::chrono::milliseconds(resp.delay_ms));
             timer_.async_wait([resp = std::move(resp),
                                log_and_write = std::move(log_and_write)](beast::error_code e) mutable {
-                if (!e) log_and_write(std::move(resp));
+                if (!e) log_and_write(resolve(std::move(resp)));
             });
             return;
         }
-        log_and_write(std::move(resp));
+        log_and_write(resolve(std::move(resp)));
+    }
+
+    // A held call is handled only now; the dispatcher's bookkeeping still runs once its answer is out.
+    static Response resolve(Response resp) {
+        if (!resp.deferred) return resp;
+        Response real = resp.deferred();
+        real.after_write = [outer = std::move(resp.after_write), inner = std::move(real.after_write)] {
+            if (inner) inner();
+            if (outer) outer();
+        };
+        real.headers.insert(real.headers.end(), resp.headers.begin(), resp.headers.end());
+        return real;
     }
 
     void write(Response resp) {

@@ -9,8 +9,17 @@ json& recorded(Ctx& ctx, const char* kind) {
     return ctx.store["recorded_actions"][kind];
 }
 
-void send_recording(Ctx& ctx, const char* kind, int delay_ms) {
-    ctx.after(delay_ms, [&ctx, kind] {
+// A single recording (a key, a mouse or joystick button) stays open for --record-delay-ms and then answers
+// from the fixture, unless a stop_recording ends it first. Each start replaces the open one.
+void start_single(Ctx& ctx, const char* kind) {
+    json& runtime = ctx.store["runtime"];
+    int seq = runtime.value("recording_seq", 0) + 1;
+    runtime["recording_seq"] = seq;
+    runtime["recording"] = "single";
+    ctx.after(ctx.options.record_delay_ms, [&ctx, kind, seq] {
+        json& rt = ctx.store["runtime"];
+        if (rt.value("recording_seq", 0) != seq || rt.value("recording", "") != "single") return;
+        rt["recording"] = "";
         json r = recorded(ctx, kind);
         ctx.push({{"command", "actions_recorded"}, {"actions", r["actions"]}, {"binding", r["binding"]}});
     });
@@ -21,10 +30,19 @@ void stop_recording(Ctx& ctx, const json& msg) {
     std::string active = runtime.value("recording", "");
     if (active.empty()) return;  // nothing to stop
     runtime["recording"] = "";
+    bool has_key = msg.contains("add_key") && msg["add_key"].is_string();
+    if (active == "single") {
+        // A clicked key is the recording; a bare stop cancels it without an answer.
+        if (!has_key) return;
+        std::string key = msg["add_key"];
+        ctx.push({{"command", "actions_recorded"},
+                  {"actions", json::array({{{"keyboard", {{"hotkey", key}}}}})},
+                  {"binding", {{"device", "keyboard"}, {"keys", json::array({{{"name", key}}})}}}});
+        return;
+    }
     json r = recorded(ctx, "macro");
     json actions = r["actions"];
-    if (msg.contains("add_key") && msg["add_key"].is_string())
-        actions.push_back({{"keyboard", {{"hotkey", msg["add_key"]}}}});
+    if (has_key) actions.push_back({{"keyboard", {{"hotkey", msg["add_key"]}}}});
     ctx.push({{"command", "actions_recorded"}, {"actions", actions}, {"binding", r["binding"]}});
 }
 
@@ -78,13 +96,13 @@ void dispatch_ui_message(Ctx& ctx, const std::shared_ptr<Peer>& from, const std:
     } else if (command == "record_keyboard_actions") {
         std::string type = msg.value("recording_type", "single");
         if (type == "single")
-            send_recording(ctx, "keyboard", 300);
+            start_single(ctx, "keyboard");
         else
             ctx.store["runtime"]["recording"] = type;  // the macro ends with stop_recording
     } else if (command == "record_mouse_actions") {
-        send_recording(ctx, "mouse", 300);
+        start_single(ctx, "mouse");
     } else if (command == "record_joystick_actions") {
-        send_recording(ctx, "joystick", 300);
+        start_single(ctx, "joystick");
     } else if (command == "stop_recording") {
         stop_recording(ctx, msg);
     } else {

@@ -1,6 +1,10 @@
 // Operations over HTTP: the kinds of answers, the error forms, CORS and the test-control routes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "tests/standin-core/harness.hpp"
 
 using namespace standin_test;
@@ -202,6 +206,19 @@ TEST(Operations, CorvaneSaveRenameDefaultAndRestore) {
     EXPECT_EQ(defaults, 1);
     EXPECT_TRUE(corvanes["Sparky Two"]["is_voice_activation_default"].get<bool>());
 
+    // setDefaultCorvane toggles: on another Corvane it moves the default, on the default it clears it.
+    auto defaults_now = [&] {
+        std::vector<std::string> names;
+        json all = get(core.port, "/config?config_name=General").json_body()["config"]["corvanes"];
+        for (const auto& [name, c] : all.items())
+            if (c["is_voice_activation_default"].get<bool>()) names.push_back(name);
+        return names;
+    };
+    send(core.port, "POST", "/config/corvane/default?corvane_name=Clippy", general());
+    EXPECT_EQ(defaults_now(), std::vector<std::string>{"Clippy"});
+    send(core.port, "POST", "/config/corvane/default?corvane_name=Clippy", general());
+    EXPECT_TRUE(defaults_now().empty());
+
     EXPECT_FALSE(
         send(core.port, "POST", "/config/corvane/can-restore-defaults", file_ref("General", "Sparky Two"))
             .json_body()
@@ -397,4 +414,69 @@ TEST(Operations, BehavioursPushTheirMessages) {
     auto done = ws.wait_for("conversation_condensation");
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->contains("summary_text"));
+}
+
+TEST(TestControl, DelayHoldsOneOperationAndTheJournalShowsOverlap) {
+    ReadyCore core;
+    const json star_citizen = {{"name", "Star Citizen"}, {"is_default", false}, {"is_deleted", false}};
+    auto default_name = [&] {
+        json dirs = get(core.port, "/configs").json_body();
+        for (const auto& c : dirs["config_dirs"])
+            if (c["is_default"].get<bool>()) return c["name"].get<std::string>();
+        return std::string();
+    };
+    auto calls = [&](const std::string& op) {
+        json out = json::array();
+        for (const auto& e : get(core.port, "/__standin/journal").json_body())
+            if (e["op"] == op) out.push_back(e);
+        return out;
+    };
+    auto wait_calls = [&](const std::string& op, size_t n) {
+        for (auto deadline = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(10ms))
+            if (calls(op).size() >= n) return true;
+        return false;
+    };
+
+    // Late: both held calls arrive before either is handled, so the second overlaps the first.
+    post(core.port, "/__standin/delay",
+         {{"op", "setDefaultConfig"}, {"ms", 400}, {"times", 2}, {"late", true}});
+    auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> held;
+    for (int i = 0; i < 2; ++i)
+        held.emplace_back(
+            [&] { EXPECT_EQ(send(core.port, "POST", "/config/default", star_citizen).status, 200); });
+    ASSERT_TRUE(wait_calls("setDefaultConfig", 2));
+    EXPECT_EQ(default_name(), "General") << "not handled before the delay";
+    for (auto& t : held) t.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 350ms);
+    EXPECT_EQ(default_name(), "Star Citizen");
+    json two = calls("setDefaultConfig");
+    std::multiset<int> overlaps = {two[0]["overlap"].get<int>(), two[1]["overlap"].get<int>()};
+    EXPECT_EQ(overlaps, (std::multiset<int>{0, 1}));
+    EXPECT_LE(two[0]["t_ms"].get<int>(), two[1]["t_ms"].get<int>());
+
+    // The rule is used up: the next call is quick and overlaps nothing.
+    started = std::chrono::steady_clock::now();
+    send(core.port, "POST", "/config/default", general());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
+    EXPECT_EQ(calls("setDefaultConfig").back()["overlap"], 0);
+
+    // Not late: the call takes effect at once and only its answer waits.
+    post(core.port, "/__standin/delay", {{"op", "setDefaultConfig"}, {"ms", 600}});
+    std::atomic<bool> answered = false;
+    std::thread slow([&] {
+        send(core.port, "POST", "/config/default", star_citizen);
+        answered = true;
+    });
+    ASSERT_TRUE(wait_calls("setDefaultConfig", 4));
+    EXPECT_EQ(default_name(), "Star Citizen");
+    EXPECT_FALSE(answered);
+    slow.join();
+
+    // ms 0 removes the rule.
+    post(core.port, "/__standin/delay", {{"op", "setDefaultConfig"}, {"ms", 0}});
+    started = std::chrono::steady_clock::now();
+    send(core.port, "POST", "/config/default", general());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
 }

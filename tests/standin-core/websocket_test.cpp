@@ -83,6 +83,34 @@ TEST(WebSocket, KeyboardRecordingAndMacroStop) {
     EXPECT_EQ((*macro)["actions"][3]["keyboard"]["hotkey"], "f1");
 }
 
+TEST(WebSocket, SingleRecordingStaysOpenForTheDelayAndAClickedKeyAnswersIt) {
+    ReadyCore core({"--record-delay-ms=400"});
+    WsClient ws(core.port, "/ws");
+    ASSERT_TRUE(ws.open());
+    auto start = [&] { ws.send({{"command", "record_keyboard_actions"}, {"recording_type", "single"}}); };
+    json stop = {
+        {"command", "stop_recording"}, {"recording_type", "single"}, {"recording_device", "keyboard"}};
+
+    start();
+    json with_key = stop;
+    with_key["add_key"] = "f5";
+    ws.send(with_key);
+    auto clicked = ws.wait_for("actions_recorded", 300ms);
+    ASSERT_TRUE(clicked) << "answered at once, before the delay";
+    EXPECT_EQ((*clicked)["actions"][0]["keyboard"]["hotkey"], "f5");
+    EXPECT_EQ((*clicked)["binding"]["keys"][0]["name"], "f5");
+    EXPECT_FALSE(ws.wait_for("actions_recorded", 600ms)) << "the fixture's answer is gone";
+
+    start();
+    ws.send(stop);
+    EXPECT_FALSE(ws.wait_for("actions_recorded", 600ms)) << "a bare stop cancels";
+
+    start();
+    auto pressed = ws.wait_for("actions_recorded", 1s);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ((*pressed)["actions"][0]["keyboard"]["hotkey"], "ctrl+k");
+}
+
 TEST(WebSocket, ChatIsEchoedWithTokenUsage) {
     ReadyCore core({"--chat-delay-ms=50"});
     WsClient ws(core.port, "/ws");

@@ -20,10 +20,13 @@ inline sockaddr_in loopback_address(int port = 0) {
     return address;
 }
 
-// A port no listener holds right now (the kernel's pick on loopback).
+// A port nothing holds right now on any IPv4 address (the kernel's pick for a wildcard bind): a server
+// that binds 0.0.0.0 there must not meet a client socket that a loopback-only pick could share it with.
 inline std::uint16_t free_port() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    auto address = loopback_address();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);

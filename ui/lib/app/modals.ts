@@ -2,6 +2,8 @@ import type { Component } from 'svelte';
 import { AvatarStudioModal, CropAvatarModal } from '$lib/features/avatar-studio';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
+import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
+import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { AcceptTermsModal } from '$lib/features/terms';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
@@ -30,7 +32,12 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalAcceptTerms: AcceptTermsModal as Component,
 	modalCropAvatar: CropAvatarModal as Component,
 	modalAvatarStudio: AvatarStudioModal as Component,
-	modalMediaPlayer: MediaPlayerModal as Component
+	modalMediaPlayer: MediaPlayerModal as Component,
+	modalKeyRecorder: KeyRecorderModal as Component,
+	modalMouseRecorder: MouseRecorderModal as Component,
+	modalAddConfig: AddConfigModal as Component,
+	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
+	modalCorvaneSwap: CorvaneSwapModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */

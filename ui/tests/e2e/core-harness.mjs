@@ -23,6 +23,18 @@ export function fixtureFile(patch) {
 	return file;
 }
 
+/** Posts to one of the stand-in's test-control routes. */
+function controlOf(base) {
+	return async (path, body = {}) => {
+		const response = await fetch(base + '/__standin/' + path, {
+			method: 'POST',
+			headers: { 'Content-Type': 'application/json' },
+			body: JSON.stringify(body)
+		});
+		if (!response.ok) throw new Error(`${path}: ${response.status}`);
+	};
+}
+
 /** Starts the stand-in on `bind`:49111 with its test routes; resolves once it listens. */
 export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = [] } = {}) {
 	const child = spawn(
@@ -58,14 +70,7 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
 		});
 	});
 	const base = `http://${bind}:${CORE_PORT}`;
-	const control = async (path, body = {}) => {
-		const response = await fetch(base + '/__standin/' + path, {
-			method: 'POST',
-			headers: { 'Content-Type': 'application/json' },
-			body: JSON.stringify(body)
-		});
-		if (!response.ok) throw new Error(`${path}: ${response.status}`);
-	};
+	const control = controlOf(base);
 	return {
 		base,
 		output: () => output,
@@ -85,7 +90,7 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
  * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
  * fixed port themselves.
  */
-export async function startFreeStandin({ allowOrigin }) {
+export async function startFreeStandin({ allowOrigin, args = [] }) {
 	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
 	const child = spawn(
 		CORE_BINARY,
@@ -98,7 +103,8 @@ export async function startFreeStandin({ allowOrigin }) {
 			'--test-control',
 			`--allow-origins=${allowOrigin}`,
 			'--timeline=ready',
-			`--fixture=${fixture}`
+			`--fixture=${fixture}`,
+			...args
 		],
 		{ stdio: ['ignore', 'pipe', 'pipe'] }
 	);
@@ -123,6 +129,7 @@ export async function startFreeStandin({ allowOrigin }) {
 	return {
 		base,
 		journal: async () => (await fetch(`${base}/__standin/journal`)).json(),
+		control: controlOf(base),
 		stop: () =>
 			new Promise((done) => {
 				if (child.exitCode !== null) return done();
@@ -132,9 +139,9 @@ export async function startFreeStandin({ allowOrigin }) {
 	};
 }
 
-/** Passes the context's sockets to the core's fixed address through to `core`, as the page's `origin`. */
-export async function forwardCoreSocket(context, core, origin) {
-	await context.routeWebSocket(`ws://127.0.0.1:${CORE_PORT}/**`, (socket) => {
+/** Passes the context's sockets to the core's fixed address (on `host`) through to `core`, as the page's `origin`. */
+export async function forwardCoreSocket(context, core, origin, host = '127.0.0.1') {
+	await context.routeWebSocket(`ws://${host}:${CORE_PORT}/**`, (socket) => {
 		const target = core.base.replace(/^http/, 'ws') + new URL(socket.url()).pathname + new URL(socket.url()).search;
 		const remote = new WebSocket(target, { headers: { Origin: origin } });
 		const queued = [];

@@ -12,10 +12,11 @@ async function open(path) {
 
 describe('shell and route table', () => {
 	it('a full load of a deep path that was not prerendered renders its page and layouts', async () => {
-		const { page, errors, close } = await open('/configs/My%20Own/edit/Bob');
+		// Both names are the core's (the layout reads the configuration), the path's shell was not prerendered.
+		const { page, errors, close } = await open('/configs/General/edit/Sparky');
 		await page.locator('[data-page="commands"]').waitFor();
-		assert.equal(await page.locator('[data-layout="config"]').getAttribute('data-config'), 'My Own');
-		assert.equal(await page.locator('[data-layout="corvane-editor"]').getAttribute('data-corvane'), 'Bob');
+		assert.equal(await page.locator('[data-layout="config"]').getAttribute('data-config'), 'General');
+		assert.equal(await page.locator('[data-layout="corvane-editor"]').getAttribute('data-corvane'), 'Sparky');
 		assert.equal(await page.locator('[data-layout="app"]').count(), 1);
 		assert.deepEqual(errors, []);
 		await close();

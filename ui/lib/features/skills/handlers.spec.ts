@@ -38,8 +38,9 @@ describe('skill messages', () => {
 	it('remembers a registered skill and records the usage event', () => {
 		const { send, deps } = setup();
 		send({ command: 'skill_registered', skill: 'radio', origin: 'custom', outcome: 'verified', id_hash: 'h1' });
-		expect(get(skillVerdicts)).toEqual({ radio: 'verified' });
-		expect(deps.trackEvent).toHaveBeenCalledWith('Skill Registered', {
+		send({ command: 'skill_registered', skill: 'clock', origin: 'custom', outcome: 'unverified', id_hash: 'h2' });
+		expect(get(skillVerdicts)).toEqual({ radio: 'verified', clock: 'unverified' });
+		expect(deps.trackEvent).toHaveBeenNthCalledWith(1, 'Skill Registered', {
 			skill: 'radio',
 			version: '',
 			origin: 'custom',

@@ -20,7 +20,7 @@ export function register(ws: MessageSocket, deps: SkillsDeps): () => void {
 			);
 		},
 		skill_registered(message) {
-			skillVerdicts.update((all) => ({ ...all, [message.skill]: message.outcome }));
+			skillVerdicts.set(message.skill, message.outcome);
 			void deps.trackEvent('Skill Registered', {
 				skill: message.skill,
 				version: message.version ?? '',

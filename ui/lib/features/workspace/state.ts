@@ -1,5 +1,5 @@
 import { writable, type Writable } from 'svelte/store';
-import type { ConfigDir } from '$lib/platform/core/records/configuration';
+import type { ConfigDir, CorvaneConfig } from '$lib/platform/core/records/configuration';
 import { STORAGE_KEYS, persistedStore, sessionStore } from '$lib/kit/utils/storage';
 
 /** One line of the chat terminal, built from a core "log" message. */
@@ -64,6 +64,10 @@ export const corvaneThinking = writable<Set<string>>(new Set());
 export const unreadCounts = writable<Record<string, number>>({});
 export const currentConfigDir = writable<ConfigDir | null>(null);
 export const isFileDragOver = writable<boolean>(false);
+/** The `corvanes` map of the configuration the configuration layout loaded; its owners replace the entries they change. */
+export const corvanesConfigsStore = writable<Record<string, CorvaneConfig> | null>(null);
+/** The configuration being loaded (or made by duplication), or null. */
+export const loadingConfigStore = writable<string | null>(null);
 
 export const sidebarWidth = persistedStore<number>(STORAGE_KEYS.local.sidebarWidth, 200);
 export const sidebarCompact = persistedStore<boolean>(STORAGE_KEYS.local.sidebarCompact, false);

@@ -6,6 +6,7 @@ import StandardDialog from '$lib/kit/components/StandardDialog.svelte';
 import { modalStore, type ModalEntry } from '$lib/kit/overlays';
 import { kitHostContext } from '$lib/kit/components/host';
 import { createKitHost } from '$lib/app/kitHost';
+import { KeyRecorderModal, type KeyRecorderMeta } from '$lib/features/bindings';
 import { nativeBackend } from '$lib/platform/native';
 
 function host(): HTMLElement {
@@ -27,6 +28,12 @@ const kit = {
 		const full: ModalEntry = { ...entry, response: (answer) => answers.push(answer) };
 		modalStore.trigger(full);
 		mount(StandardDialog, { target: host(), props: { entry: full } });
+	},
+	/** The key recorder on the core's usual address; its answers land in window.__answers. */
+	recorder(meta: KeyRecorderMeta): void {
+		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
+		modalStore.trigger({ type: 'component', component: 'modalKeyRecorder', meta, response: (a) => answers.push(a) });
+		mount(KeyRecorderModal, { target: host() });
 	}
 };
 

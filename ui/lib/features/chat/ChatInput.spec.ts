@@ -1,0 +1,79 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
+import { get } from 'svelte/store';
+import { CoreService } from '$lib/platform/core';
+import type { CorvaneConfig } from '$lib/platform/core/records/configuration';
+import { corvaneThinking, corvanesConfigsStore, focusedCorvane, isProcessingInput } from '$lib/features/workspace';
+import ChatInput from './ChatInput.svelte';
+
+const clippy: CorvaneConfig = {
+	name: 'Clippy',
+	features: { conversation_provider: 'local_llm', tts_provider: 'edge_tts', condense_conversation: true }
+};
+
+beforeEach(() => {
+	URL.createObjectURL = vi.fn(() => 'blob:preview');
+	URL.revokeObjectURL = vi.fn();
+	corvanesConfigsStore.set({ Clippy: clippy });
+	focusedCorvane.set('Clippy');
+	corvaneThinking.set(new Set());
+	isProcessingInput.set(false);
+});
+afterEach(cleanup);
+
+const png = (name: string) => new File(['x'], name, { type: 'image/png' });
+
+function paste(target: Element, files: File[]) {
+	const items = files.map((file) => ({ kind: 'file', type: file.type, getAsFile: () => file }));
+	const event = new Event('paste', { bubbles: true, cancelable: true });
+	Object.defineProperty(event, 'clipboardData', { value: { items } });
+	target.dispatchEvent(event);
+	return event;
+}
+
+describe('chat input', () => {
+	it('attaches at most two of three pasted images, and a paste of no image keeps its default', async () => {
+		const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
+		const field = container.querySelector('[data-chat-text]')!;
+		const event = paste(field, [png('a.png'), png('b.png'), png('c.png')]);
+		expect(event.defaultPrevented).toBe(true);
+		await waitFor(() => expect(container.querySelectorAll('[data-attachment]')).toHaveLength(2));
+		expect(paste(field, [new File(['x'], 'a.txt', { type: 'text/plain' })]).defaultPrevented).toBe(false);
+	});
+
+	it('a failed send frees the panel and keeps the text', async () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const send = vi.spyOn(CoreService, 'sendTextToCorvane').mockRejectedValue(new Error('down') as never);
+		const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
+		const field = container.querySelector('[data-chat-text]') as HTMLTextAreaElement;
+		await fireEvent.input(field, { target: { value: 'Hello' } });
+		await fireEvent.keyDown(field, { key: 'Enter' });
+		await waitFor(() => expect(send).toHaveBeenCalled());
+		await waitFor(() => expect(get(corvaneThinking).has('Clippy')).toBe(false));
+		expect(field.value).toBe('Hello');
+		expect((container.querySelector('[data-send]') as HTMLButtonElement).disabled).toBe(false);
+	});
+
+	it('"/volume 150" runs nothing; "/volume 33" saves the volume', async () => {
+		const { ConfigService } = await import('$lib/platform/core');
+		const { currentConfigDir } = await import('$lib/features/workspace');
+		currentConfigDir.set({ name: 'General' } as never);
+		const save = vi.spyOn(ConfigService, 'saveCorvaneConfig').mockResolvedValue(undefined as never);
+		const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
+		const field = container.querySelector('[data-chat-text]') as HTMLTextAreaElement;
+		for (const [value, calls] of [
+			['150', 0],
+			['33', 1]
+		] as const) {
+			await fireEvent.input(field, { target: { value: '/volume' } });
+			await fireEvent.keyDown(field, { key: ' ' });
+			await waitFor(() => expect(container.querySelector('[data-slash-menu="parameter"]')).not.toBeNull());
+			await fireEvent.input(field, { target: { value: `/volume ${value}` } });
+			await fireEvent.keyDown(field, { key: 'Enter' });
+			await waitFor(() => expect(save).toHaveBeenCalledTimes(calls));
+			await fireEvent.keyDown(field, { key: 'Escape' });
+		}
+		const body = (save.mock.calls[0][0] as { requestBody: { corvane_config: CorvaneConfig } }).requestBody;
+		expect(body.corvane_config.sound?.volume).toBe(0.33);
+	});
+});
