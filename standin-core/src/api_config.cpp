@@ -1,4 +1,6 @@
 // ConfigService: configurations and their Corvanes.
+#include <set>
+
 #include "api_util.hpp"
 #include "routes.hpp"
 
@@ -181,9 +183,29 @@ Response duplicate_corvane(Ctx& ctx, Req& req) {
                          {"corvane_file", ctx.store.corvane_file(target, name)}});
 }
 
+// With validation asked for, a provider the core does not know is refused, as the real core does.
+void check_providers(const json& corvane) {
+    static const std::set<std::string> conversation = {"corvane_pro", "openai",  "groq",      "cerebras",
+                                                       "openrouter",  "mistral", "local_llm", "google",
+                                                       "perplexity",  "xai"};
+    static const std::set<std::string> tts = {"elevenlabs",  "edge_tts",   "hume",
+                                              "inworld",     "openai",     "openai_compatible",
+                                              "corvane_pro", "pocket_tts", "xvasynth"};
+    if (!corvane.contains("features") || !corvane["features"].is_object()) return;
+    const json& features = corvane["features"];
+    auto check = [&](const char* key, const std::set<std::string>& known, const std::string& what) {
+        if (!features.contains(key)) return;
+        const json& value = features[key];
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (!value.is_string() || !known.contains(text)) fail(400, "Unknown " + what + " '" + text + "'");
+    };
+    check("conversation_provider", conversation, "conversation provider");
+    check("tts_provider", tts, "TTS provider");
+}
+
 Response save_corvane(Ctx& ctx, Req& req) {
     bool silent = q_bool(req, "silent", false);
-    q_bool(req, "skip_config_validation", true);
+    bool skip_validation = q_bool(req, "skip_config_validation", true);
     bool make_default = q_bool(req, "set_voice_activation_default", false);
     json body = body_object(req);
     auto ref = corvane_ref(ctx, body);
@@ -191,6 +213,7 @@ Response save_corvane(Ctx& ctx, Req& req) {
     json corvane = field(body, "corvane_config");
     if (!corvane.is_object())
         fail_validation("body", "corvane_config", "Input should be a valid dictionary", "dict_type");
+    if (!skip_validation) check_providers(corvane);
     std::string name = corvane.value("name", ref.name);
     if (name != ref.name) {
         check_name(name);
@@ -208,6 +231,10 @@ Response save_corvane(Ctx& ctx, Req& req) {
         corvane["name"] = name;
         config["corvanes"][name] = corvane;
     }
+    // The file's avatar travels with the save (a new picture is a "data:" URL).
+    const json& sent_file = body["corvane_file"];
+    if (sent_file.contains("avatar") && sent_file["avatar"].is_string())
+        ctx.store.corvane_file(config, name)["avatar"] = sent_file["avatar"];
     if (make_default) set_voice_default(config, name);
     if (!silent) ctx.toast("success", name + " saved");
     return ok();

@@ -145,6 +145,14 @@ void register_core_routes(Router& r) {
         settings["star_citizen"]["plays"] = plays;
         settings["sc_gamelog"]["enabled"] = plays;
         settings["sc_telemetry"]["enabled"] = plays;
+        for (json* list : {&settings["stt"]["presets"], &settings["pronunciation"]["presets"]}) {
+            json kept = json::array();
+            if (list->is_array())
+                for (const auto& id : *list)
+                    if (id != "star_citizen") kept.push_back(id);
+            if (plays) kept.push_back("star_citizen");
+            *list = kept;
+        }
         push_sc_states(ctx);
         return Response::of(star_citizen_setup(ctx));
     });

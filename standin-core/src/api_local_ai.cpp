@@ -18,17 +18,28 @@ Response play_from_library(Ctx& ctx, Req& req) {
     return ok();
 }
 
+// Marks the stored file of a list downloaded, as the core's model folder would then hold it.
+void mark_downloaded(Ctx& ctx, const char* list, const std::string& file) {
+    for (auto& entry : ctx.store["answers"][list])
+        if (entry.value("filename", "") == file) entry["downloaded"] = true;
+}
+
 Response download_models(Ctx& ctx, Req& req) {
     bool support = q_bool(req, "support", true);
     json& status = ctx.store["local_ai"];
+    if (status.value("is_downloading", false))
+        return Response::of({{"success", false}, {"is_downloading", true}});
     status["is_downloading"] = true;
+    const json& llama = ctx.store["settings"]["llama_cpp"];
+    std::string support_file = llama.value("support_model", "");
+    std::string embed_file = llama.value("embed_model", "");
     const int steps = 6;  // over 3 s
     for (int i = 0; i <= steps; ++i) {
-        ctx.after(i * 500, [&ctx, i, support] {
+        ctx.after(i * 500, [&ctx, i, support, support_file, embed_file] {
             json& s = ctx.store["local_ai"];
             if (i < steps) {
                 double pct = 100.0 * i / steps;
-                s["download_progress"] = {{"file", support ? "qwen-1.5b.gguf" : "nomic-embed.gguf"},
+                s["download_progress"] = {{"file", support ? support_file : embed_file},
                                           {"pct", pct},
                                           {"downloaded_mb", 11.0 * i},
                                           {"total_mb", 66.0}};
@@ -37,9 +48,11 @@ Response download_models(Ctx& ctx, Req& req) {
             s["is_downloading"] = false;
             s["download_progress"] = nullptr;
             s["embed_available"] = true;
+            mark_downloaded(ctx, "getLocalAiEmbedModels", embed_file);
             if (support) {
                 s["models_available"] = true;
                 s["is_ready"] = true;
+                mark_downloaded(ctx, "getLocalAiSupportModels", support_file);
             }
         });
     }

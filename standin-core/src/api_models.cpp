@@ -79,7 +79,7 @@ void register_model_routes(Router& r) {
         json body = body_object(req);
         std::string backstory = body.value("backstory", "");
         return Response::of({{"result", backstory + " (enhanced)"},
-                             {"summary", "Added detail"},
+                             {"summary", json::array({"Added detail", "Kept the tone"})},
                              {"model", "standin-support"},
                              {"prompt_tokens", static_cast<int>(backstory.size() / 4) + 20},
                              {"completion_tokens", static_cast<int>(backstory.size() / 4) + 5}});
@@ -114,7 +114,15 @@ void register_model_routes(Router& r) {
     r.add(s, "getDecisionModelServerModels", "GET", "/models/decision-model-server", [](Ctx& ctx, Req&) {
         const json& server = ctx.store["settings"]["decision_model"]["server"];
         if (!server.is_object() || server.value("endpoint", "").empty()) return Response::of(json::array());
-        return Response::of(ctx.store["answers"]["getDecisionModelServerModels"]);
+        // Names that tell which address the core asked, as a real server's own list would.
+        std::string endpoint = server.value("endpoint", "");
+        size_t scheme = endpoint.find("://");
+        std::string host = endpoint.substr(scheme == std::string::npos ? 0 : scheme + 3);
+        host = host.substr(0, host.find('/'));
+        json names = json::array();
+        for (const auto& name : ctx.store["answers"]["getDecisionModelServerModels"])
+            names.push_back(name.get<std::string>() + "@" + host);
+        return Response::of(names);
     });
     r.add(s, "getOpenrouterModelEndpoints", "GET", "/models/openrouter/endpoints", [](Ctx& ctx, Req& req) {
         q_str(req, "model_id");

@@ -99,6 +99,15 @@ Response do_control(Ctx& ctx, Req& req) {
         if (ms > 0) ctx.delay_rules.push_back({op, ms, body.value("times", -1), body.value("late", false)});
         return Response::of(true);
     }
+    if (path == "/__standin/corvane") {
+        // The fixture's configurations are a list, which a merge patch replaces whole: this patches one
+        // Corvane.
+        json& config = ctx.store.config(body.at("config").get<std::string>());
+        std::string name = body.at("name").get<std::string>();
+        if (body.contains("patch")) ctx.store.corvane(config, name).merge_patch(body["patch"]);
+        if (body.contains("file")) ctx.store.corvane_file(config, name).merge_patch(body["file"]);
+        return Response::of(true);
+    }
     if (path == "/__standin/ws/close") {
         ctx.ws.close_all(1001);
         return Response::of(true);

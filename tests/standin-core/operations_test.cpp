@@ -261,8 +261,8 @@ TEST(Operations, StoredDocumentsHudMemoriesSecrets) {
     EXPECT_EQ(refused.json_body()["detail"], "The default profile can't be deleted");
     json state = send(core.port, "POST", "/hud/profiles", {{"name", "Combat"}, {"copy_from", "hp-default"}})
                      .json_body();
-    ASSERT_EQ(state["profiles"].size(), 2u);
-    json combat = state["profiles"][1];
+    ASSERT_EQ(state["profiles"].size(), 3u);
+    json combat = state["profiles"].back();
     EXPECT_EQ(combat["id"], "hp-1");
     EXPECT_TRUE(ws.wait_for("hud_profiles_changed"));
     json def = state["profiles"][0];
@@ -285,6 +285,29 @@ TEST(Operations, StoredDocumentsHudMemoriesSecrets) {
     EXPECT_EQ(left[0]["content"], "Bought it");
     send(core.port, "DELETE", "/memories/Clippy/all");
     EXPECT_EQ(get(core.port, "/memories/Clippy").json_body().size(), 0u);
+}
+
+TEST(Operations, LocalModelDownloadAndGamePresets) {
+    ReadyCore core;
+    auto started = send(core.port, "POST", "/settings/local-ai/download-models?support=true").json_body();
+    EXPECT_TRUE(started["success"].get<bool>());
+    auto again = send(core.port, "POST", "/settings/local-ai/download-models?support=true").json_body();
+    EXPECT_FALSE(again["success"].get<bool>()) << "one download at a time";
+    EXPECT_TRUE(again["is_downloading"].get<bool>());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    json status = get(core.port, "/settings/local-ai/status").json_body();
+    EXPECT_EQ(status["download_progress"]["file"], "qwen-1.5b.gguf") << "the stored file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2800));
+    EXPECT_TRUE(get(core.port, "/settings/local-ai/status").json_body()["is_ready"].get<bool>());
+    json embeds = get(core.port, "/settings/local-ai/embed-models").json_body();
+    EXPECT_TRUE(embeds[0]["downloaded"].get<bool>());
+
+    send(core.port, "POST", "/star-citizen/plays?plays=true");
+    json settings = get(core.port, "/settings").json_body();
+    EXPECT_EQ(settings["stt"]["presets"], json::array({"star_citizen"}));
+    EXPECT_EQ(settings["pronunciation"]["presets"], json::array({"star_citizen"}));
+    send(core.port, "POST", "/star-citizen/plays?plays=false");
+    EXPECT_EQ(get(core.port, "/settings").json_body()["stt"]["presets"], json::array());
 }
 
 TEST(Operations, OtherSpokenLanguage) {
@@ -479,4 +502,41 @@ TEST(TestControl, DelayHoldsOneOperationAndTheJournalShowsOverlap) {
     started = std::chrono::steady_clock::now();
     send(core.port, "POST", "/config/default", general());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms);
+}
+
+TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
+    ReadyCore core;
+    auto clippy = [&] {
+        return get(core.port, "/config?config_name=General").json_body()["config"]["corvanes"]["Clippy"];
+    };
+    json body = file_ref("General", "Clippy");
+    body["corvane_file"]["avatar"] = "data:image/png;base64,AAAA";
+    body["corvane_config"] = clippy();
+    body["corvane_config"]["features"]["conversation_provider"] = "nobody";
+    // Without validation the core keeps what it is given; with it an unknown provider is refused.
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?silent=true", body).status, 200);
+    json files = get(core.port, "/config/corvanes?config_name=General").json_body();
+    EXPECT_EQ(files[0]["avatar"], "data:image/png;base64,AAAA");
+    auto refused =
+        send(core.port, "POST", "/config/save-corvane?silent=true&skip_config_validation=false", body);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.json_body()["detail"], "Unknown conversation provider 'nobody'");
+    body["corvane_config"]["features"]["conversation_provider"] = "groq";
+    body["corvane_config"]["features"]["tts_provider"] = 7;
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?skip_config_validation=false", body).status, 400);
+    body["corvane_config"]["features"]["tts_provider"] = "edge_tts";
+    EXPECT_EQ(send(core.port, "POST", "/config/save-corvane?skip_config_validation=false", body).status, 200);
+
+    // A test patches one Corvane of the live state.
+    EXPECT_EQ(post(core.port, "/__standin/corvane",
+                   {{"config", "General"},
+                    {"name", "Clippy"},
+                    {"patch", {{"created_with_version", nullptr}}},
+                    {"file", {{"avatar", "/avatars/clippy.png"}}}})
+                  .status,
+              200);
+    EXPECT_TRUE(clippy()["created_with_version"].is_null());
+    EXPECT_EQ(clippy()["features"]["conversation_provider"], "groq");
+    EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"],
+              "/avatars/clippy.png");
 }

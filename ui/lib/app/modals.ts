@@ -5,6 +5,7 @@ import { ConnectionLostModal } from '$lib/features/start';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { AcceptTermsModal } from '$lib/features/terms';
+import { EnhanceBackstoryModal } from '$lib/features/editor';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -37,7 +38,8 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalMouseRecorder: MouseRecorderModal as Component,
 	modalAddConfig: AddConfigModal as Component,
 	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
-	modalCorvaneSwap: CorvaneSwapModal as Component
+	modalCorvaneSwap: CorvaneSwapModal as Component,
+	modalEnhanceBackstory: EnhanceBackstoryModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */

@@ -155,6 +155,26 @@ export async function forwardCoreSocket(context, core, origin, host = '127.0.0.1
 	});
 }
 
+/**
+ * A page of the shared site (at `origin`, on `host`) that talks to `core`: its calls and sockets to the core's fixed
+ * address go there. The page asks the loopback core first; refusing it leaves the page's own host, a client that is
+ * not the master.
+ */
+export async function routeToCore(context, core, origin, host) {
+	if (host !== '127.0.0.1') await context.route(`http://127.0.0.1:${CORE_PORT}/**`, (r) => r.abort());
+	const from = `http://${host}:${CORE_PORT}`;
+	await context.route(`${from}/**`, async (route) => {
+		try {
+			await route.fulfill({
+				response: await route.fetch({ url: core.base + route.request().url().slice(from.length) })
+			});
+		} catch {
+			// the page closed while the answer was on its way
+		}
+	});
+	await forwardCoreSocket(context, core, origin, host);
+}
+
 /** Runs the stand-in's crash on start and answers its exit code and output lines as the native side keeps them. */
 export function crashOutput(code, lines = 35) {
 	return new Promise((done) => {
@@ -215,3 +235,12 @@ export async function waitForJournal(core, test, ms = 10_000) {
 		await new Promise((r) => setTimeout(r, 100));
 	}
 }
+
+/** Follows a link inside the page, as the app's own links do (a new document would look for the core again). */
+export const followLink = (page, href) =>
+	page.evaluate((target) => {
+		const link = Object.assign(document.createElement('a'), { href: target });
+		document.body.append(link);
+		link.click();
+		link.remove();
+	}, href);

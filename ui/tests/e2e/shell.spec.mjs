@@ -14,7 +14,7 @@ describe('shell and route table', () => {
 	it('a full load of a deep path that was not prerendered renders its page and layouts', async () => {
 		// Both names are the core's (the layout reads the configuration), the path's shell was not prerendered.
 		const { page, errors, close } = await open('/configs/General/edit/Sparky');
-		await page.locator('[data-page="commands"]').waitFor();
+		await page.locator('[data-page="editor"]').waitFor();
 		assert.equal(await page.locator('[data-layout="config"]').getAttribute('data-config'), 'General');
 		assert.equal(await page.locator('[data-layout="corvane-editor"]').getAttribute('data-corvane'), 'Sparky');
 		assert.equal(await page.locator('[data-layout="app"]').count(), 1);
@@ -24,7 +24,7 @@ describe('shell and route table', () => {
 
 	it('a prerendered shell loaded under a trailing slash still finds its scripts', async () => {
 		const { page, errors, close } = await open('/configs/Star%20Citizen/edit/ATC/');
-		await page.locator('[data-page="commands"]').waitFor({ timeout: 5000 });
+		await page.locator('[data-page="editor"]').waitFor({ timeout: 5000 });
 		assert.equal(await page.locator('[data-layout="corvane-editor"]').getAttribute('data-corvane'), 'ATC');
 		assert.deepEqual(errors, []);
 		await close();

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { baseUrl, useBrowser } from './harness.mjs';
-import { CORE_PORT, forwardCoreSocket, startFreeStandin, waitForJournal } from './core-harness.mjs';
+import { forwardCoreSocket, routeToCore, startFreeStandin, waitForJournal } from './core-harness.mjs';
 import { buildKitPage } from './kit-page/build.mjs';
 
 const newPage = useBrowser();
@@ -24,19 +24,7 @@ async function open(path = '/configs/General', { width = 1280 } = {}) {
 	await tab.page.setViewportSize({ width, height: 800 });
 	// The first run is behind this user, so the start page goes straight on to the current channel.
 	await tab.context.addInitScript(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
-	// The page asks the loopback core first; refusing it leaves the page's own host, a client that is not the master.
-	if (pageHost() !== '127.0.0.1') await tab.context.route(`http://127.0.0.1:${CORE_PORT}/**`, (r) => r.abort());
-	const from = `http://${pageHost()}:${CORE_PORT}`;
-	await tab.context.route(`${from}/**`, async (route) => {
-		try {
-			await route.fulfill({
-				response: await route.fetch({ url: core.base + route.request().url().slice(from.length) })
-			});
-		} catch {
-			// the page closed while the answer was on its way
-		}
-	});
-	await forwardCoreSocket(tab.context, core, origin(), pageHost());
+	await routeToCore(tab.context, core, origin(), pageHost());
 	const urls = [];
 	tab.page.on('framenavigated', (frame) => frame === tab.page.mainFrame() && urls.push(new URL(frame.url()).pathname));
 	await tab.page.goto(baseUrl() + path);

@@ -1,6 +1,16 @@
+import { writable } from 'svelte/store';
 import { STORAGE_KEYS, persistedStore } from '$lib/kit/utils/storage';
 
 export const dismissedMigrationNotices = persistedStore<Record<string, true>>(
 	STORAGE_KEYS.local.dismissedMigrationNotices,
 	{}
 );
+
+/** What the command list offers the editor's header buttons, while it is shown. */
+export interface CommandActions {
+	addCategory?: () => void;
+	addCommand?: () => void;
+}
+
+export const commandActions = writable<CommandActions | null>(null);
+export const commandViewMode = writable<'list' | 'grid'>('list');

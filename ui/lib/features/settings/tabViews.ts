@@ -7,6 +7,8 @@ import SecretsTab from './SecretsTab.svelte';
 import SoundTab from './SoundTab.svelte';
 import TabPlaceholder from './TabPlaceholder.svelte';
 import type { AppPreferences } from './preferences';
+import StarCitizenTab from './starcitizen/StarCitizenTab.svelte';
+import HudTab from './hud/HudTab.svelte';
 
 /** What the router gives the page: the app layout's data and the page's own load. */
 export interface SettingsPageData {
@@ -43,8 +45,13 @@ export function tabView(id: string, c: TabContext): TabView {
 				component: GeneralTab,
 				props: { settings: c.settings, system: c.system, onsave: c.onsave, preferences: c.preferences }
 			};
+		case 'starcitizen':
+			return { component: StarCitizenTab, props: { settings: c.settings, onsave: c.onsave } };
 		case 'hud':
-			return placeholder(id);
+			return {
+				component: HudTab,
+				props: { settings: c.settings, configDirs: c.configDirs, onsaving: c.onsaving, onsave: c.onsave }
+			};
 		case 'sound':
 			return {
 				component: SoundTab,

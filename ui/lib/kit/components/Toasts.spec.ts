@@ -24,6 +24,17 @@ describe('Toasts', () => {
 		expect(container.querySelector('b')).toBeNull();
 	});
 
+	it('shows a catalogue HTML message sanitised when marked as HTML', async () => {
+		const { container } = render(Toasts);
+		toastStore.trigger({
+			message: '<p>Use <b>Restore</b></p><img src=x onerror="alert(1)">',
+			html: true,
+			autohide: false
+		});
+		await waitFor(() => expect(container.querySelector('[data-toast] b')?.textContent).toBe('Restore'));
+		expect(container.querySelector('[data-toast] img[onerror]')).toBeNull();
+	});
+
 	it('runs the action and then closes the toast; the close icon only closes', async () => {
 		const ran: string[] = [];
 		const { container, getByText, getAllByLabelText } = render(Toasts);

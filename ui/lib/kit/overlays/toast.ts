@@ -14,6 +14,8 @@ export interface ToastSettings {
 	timeout?: number;
 	autohide?: boolean;
 	action?: ToastAction;
+	/** The message is HTML of the catalogue; it is shown sanitised. */
+	html?: boolean;
 	[field: string]: unknown;
 }
 

@@ -25,6 +25,7 @@ export async function buildKitPage() {
 				conditions: ['browser'],
 				alias: [
 					{ find: '$env/dynamic/public', replacement: join(here, 'env.ts') },
+					{ find: /^\$app\/(navigation|state|environment)$/, replacement: join(here, 'app-stub.ts') },
 					{ find: /^\$lib\//, replacement: join(ui, 'lib') + '/' },
 					{ find: /^\$lib$/, replacement: join(ui, 'lib') }
 				]

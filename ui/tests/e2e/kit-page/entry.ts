@@ -8,6 +8,8 @@ import { kitHostContext } from '$lib/kit/components/host';
 import { createKitHost } from '$lib/app/kitHost';
 import { KeyRecorderModal, type KeyRecorderMeta } from '$lib/features/bindings';
 import { nativeBackend } from '$lib/platform/native';
+import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
+import { createModelMetadata } from '$lib/features/workspace';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -34,6 +36,19 @@ const kit = {
 		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
 		modalStore.trigger({ type: 'component', component: 'modalKeyRecorder', meta, response: (a) => answers.push(a) });
 		mount(KeyRecorderModal, { target: host() });
+	},
+	/** The model selector over a list enriched from a metadata map, as the editor opens it. */
+	async modelSelector(options: ModelOption[], metadata: Record<string, unknown>): Promise<void> {
+		const lookup = createModelMetadata({
+			getModelMetadataAll: async () => metadata,
+			getCorvaneProModels: async () => []
+		});
+		const t0 = performance.now();
+		const found = await lookup.lookupModelMetadataMany(options.map((option) => option.value));
+		const models = enrichModels(options, found);
+		(window as unknown as { __lookupMs: number }).__lookupMs = performance.now() - t0;
+		modalStore.trigger({ type: 'component', component: { ref: ModelSelectorModal, props: { models } } });
+		mount(ModelSelectorModal, { target: host(), props: { models } });
 	}
 };
 

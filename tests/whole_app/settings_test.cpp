@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/signed_in_app.hpp"
+
+namespace corvane::apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+using SettingsPages = SignedInAppTest;
+
+// The log reader's maintainer link: a web view cannot open a new window, so it goes to the desktop's browser.
+TEST_F(SettingsPages, TheRulesMaintainersLinkOpensInTheDesktopsBrowser) {
+    const auto fixture = home_.root() / "settings-fixture.json";
+    std::ofstream(fixture) << R"({
+        "settings": {"star_citizen": {"plays": true, "game_path": "C:/Games/StarCitizen"},
+                     "sc_gamelog": {"enabled": true}},
+        "sc_gamelog": {"game_path_found": true, "environments": ["LIVE"], "active_environment": "LIVE",
+                       "rules_problem": "unreachable",
+                       "maintainer": {"name": "Rules Team", "discord": "rules#1",
+                                      "url": "https://rules.example/contact"}}})";
+    start({}, {"STANDIN_CORE_TEST_CONTROL=1", "STANDIN_CORE_FIXTURE=" + fixture.string()});
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+    const auto before = read_file(opened_file_);
+
+    go("/settings?tab=starcitizen");
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-maintainer-link]') !== null;", 15s))
+        << page_text("return document.body.innerText;");
+    // By script: the link sits below the fold of the tab's scroll area.
+    ASSERT_TRUE(driver_->run("document.querySelector('[data-maintainer-link]').click(); return true;"));
+    EXPECT_TRUE(wait_until(
+        [&] { return read_file(opened_file_) == before + "https://rules.example/contact\n"; }, 10s))
+        << read_file(opened_file_);
+    EXPECT_TRUE(page_holds("return location.pathname === '/settings';", 1s));
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
+// The application language reloads the whole window in the new locale; the theme is the window's own choice
+// and is there again after a restart, before anybody signs in.
+TEST_F(SettingsPages, TheUiLanguageReloadsTheWindowInGermanAndTheThemeSurvivesARestart) {
+    start({}, core_env());
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+
+    go("/settings");
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-general-tab]') !== null;", 15s))
+        << page_text("return document.body.innerText;");
+    // Once the view transition into the page has ended, the card takes the pointer.
+    ASSERT_TRUE(page_holds(
+        "const c = document.querySelector('[data-theme-card]'); const r = c.getBoundingClientRect(); "
+        "return c.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));",
+        10s));
+    ASSERT_TRUE(driver_->click("[data-theme-card]"));
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[role=\"radiogroup\"] [data-theme-card=\"nosh\"]') !== null;", 5s));
+    ASSERT_TRUE(driver_->click("[role=\"radiogroup\"] [data-theme-card=\"nosh\"]"));
+    EXPECT_TRUE(page_holds("return document.documentElement.getAttribute('data-theme') === 'nosh';", 5s));
+
+    ASSERT_TRUE(driver_->run("window.__beforeReload = true; return true;"));
+    ASSERT_TRUE(driver_->click("[data-language-button=\"en\"]"));
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[data-language-chooser] [data-language=\"de\"]') !== null;", 5s));
+    ASSERT_TRUE(driver_->click("[data-language-chooser] [data-language=\"de\"]"));
+    // A new document: the marker is gone, and the page speaks German.
+    ASSERT_TRUE(
+        page_holds("return window.__beforeReload === undefined && "
+                   "document.querySelector('[data-page=\"settings\"] h1')?.textContent === 'Einstellungen';",
+                   30s))
+        << page_text("return [document.documentElement.lang, document.body.innerText.slice(0, 300)];");
+
+    ASSERT_TRUE(driver_->close_window());
+    ASSERT_EQ(app_->wait(40s), 0) << app_errors();
+
+    start({}, core_env());
+    EXPECT_TRUE(page_holds("return document.documentElement.getAttribute('data-theme') === 'nosh';", 20s))
+        << page_text("return document.documentElement.outerHTML.slice(0, 300);");
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
+}  // namespace
+}  // namespace corvane::apptest
