@@ -22,7 +22,8 @@ export const LIMITS = {
  * termsVersion, termsAccepted (new accounts have accepted the current terms), rateLimit (writes per user and minute on create, comment and upload; default 10),
  * onDeleteAccount(userId), storage and storageUrl (uploaded files go into the sign-in fake's public storage,
  * `auth.storage`, and are answered under storageUrl, the address the UI knows that service by; default its own).
- * Without storage, uploads are served by this fake under /files/.
+ * Without storage, uploads are served by this fake under /files/. metadata: the media list's `metadata`, such as
+ * the usage-event host.
  */
 export async function startApiFake(options = {}) {
 	const verify = options.verifyAccessToken ?? (() => null);
@@ -40,7 +41,7 @@ export async function startApiFake(options = {}) {
 	const state = {
 		features: { show_videos: true, show_tour_guide: true },
 		media: [],
-		metadata: {},
+		metadata: { ...options.metadata },
 		news: { release: null, releases: [], announcements: [] },
 		changelog: [],
 		legal: Object.fromEntries(
@@ -310,6 +311,8 @@ export async function startApiFake(options = {}) {
 	//   POST   /__fake/faults            {path, method?, status?, error?, message?, delay_ms?, times?}: the next
 	//          matching requests (a path ending in "*" matches by prefix) wait delay_ms, then fail with status
 	//   DELETE /__fake/faults            removes every fault
+	//   POST   /__fake/news              {release, releases, announcements}: the answer of /api/v1/news
+	//   POST   /__fake/changelog         [items]: the changelog, newest first
 	const control = { createdAt: new Map(), legal: new Map(), faults: [] };
 
 	function seedRequest(seed, index) {
@@ -355,7 +358,14 @@ export async function startApiFake(options = {}) {
 	}
 
 	async function controlRoute(req, res, path) {
-		const routes = ['/__fake/feature-requests', '/__fake/accounts', '/__fake/legal', '/__fake/faults'];
+		const routes = [
+			'/__fake/feature-requests',
+			'/__fake/accounts',
+			'/__fake/legal',
+			'/__fake/faults',
+			'/__fake/news',
+			'/__fake/changelog'
+		];
 		if (!routes.includes(path)) return false;
 		const peer = String(req.socket.remoteAddress ?? '').replace(/^::ffff:/, '');
 		if (!isLoopback(peer)) return fail(res, 403, 'forbidden', 'Control routes answer loopback peers only');
@@ -392,6 +402,14 @@ export async function startApiFake(options = {}) {
 		if (path === '/__fake/faults' && req.method === 'POST') {
 			if (typeof body.path !== 'string' || !body.path) return fail(res, 400, 'invalid', 'path');
 			control.faults.push({ ...body, times: body.times === undefined ? undefined : Number(body.times) });
+			return send(res, 204);
+		}
+		if (path === '/__fake/news' && req.method === 'POST') {
+			state.news = body;
+			return send(res, 204);
+		}
+		if (path === '/__fake/changelog' && req.method === 'POST') {
+			state.changelog = Array.isArray(body) ? body : [];
 			return send(res, 204);
 		}
 		if (path === '/__fake/faults' && req.method === 'DELETE') {

@@ -48,12 +48,13 @@ void SignedInAppTest::SetUp() {
     DrivenAppWithCoreTest::SetUp();
     if (IsSkipped()) return;
     if (!fs::exists(kNode)) GTEST_SKIP() << "no node for the sign-in fakes";
-    for (auto port : {kAuthPort, kApiPort})
+    for (auto port : {kAuthPort, kApiPort, kReportsPort})
         if (!port_is_free(port)) GTEST_SKIP() << "port " << port << " is in use";
-    fakes_.emplace(std::vector<std::string>{kNode, std::string(CORVANE_FAKES_DIR) + "/start.mjs",
-                                            "--port-auth", std::to_string(kAuthPort), "--port-api",
-                                            std::to_string(kApiPort), "--terms-accepted"},
-                   home_.environment(), home_.root() / "fakes.out", home_.root() / "fakes.err");
+    fakes_.emplace(
+        std::vector<std::string>{kNode, std::string(CORVANE_FAKES_DIR) + "/start.mjs", "--port-auth",
+                                 std::to_string(kAuthPort), "--port-api", std::to_string(kApiPort),
+                                 "--port-reports", std::to_string(kReportsPort), "--terms-accepted"},
+        home_.environment(), home_.root() / "fakes.out", home_.root() / "fakes.err");
     ASSERT_TRUE(wait_until(
         [&] { return read_file(home_.root() / "fakes.out").find("web API:") != std::string::npos; }, 15s))
         << read_file(home_.root() / "fakes.err");

@@ -11,6 +11,8 @@ namespace corvane::apptest {
 // The UI is built against the local fakes on these ports unless configured otherwise.
 inline constexpr std::uint16_t kAuthPort = 54321;
 inline constexpr std::uint16_t kApiPort = 54322;
+// The local sinks of crash reports and usage events, which start beside the fakes.
+inline constexpr std::uint16_t kReportsPort = 54323;
 // An address of the web API fake (its control routes among them).
 std::string api_url(const std::string& path);
 

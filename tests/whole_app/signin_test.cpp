@@ -37,5 +37,37 @@ TEST_F(SignIn, ALaterStartWithTheCallbackAddressCompletesTheSignInInTheRunningWi
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }
 
+// The about panel of the signed-in window: the channel the native side resolved, and a check against the test
+// build's release server, where nobody listens, fails with the native side's own text.
+TEST_F(SignIn, TheAboutPanelShowsTheNativeChannelAndAFailedCheck) {
+    start({}, core_env());
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+    driver_->run("document.querySelector('[data-user-menu] > button').click();");
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[role=\"menuitem\"][data-value=\"about\"]') !== null;", 10s))
+        << page_text("return document.body.innerText;");
+    driver_->run("document.querySelector('[role=\"menuitem\"][data-value=\"about\"]').click();");
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[data-about-channel]')?.textContent.trim() === 'unstable';", 10s))
+        << page_text("return document.querySelector('[data-about]')?.innerText ?? null;");
+
+    const auto refused = driver_->run_async(R"(const done = arguments[arguments.length - 1];
+        window.__CORVANE_BRIDGE__.invoke('check_for_update').then(v => done('answered ' + v), e => done(String(e)));)");
+    ASSERT_TRUE(refused && refused->is_string());
+    const auto native_text = refused->get<std::string>();
+    ASSERT_FALSE(native_text.starts_with("answered")) << native_text;
+    driver_->run(R"(Array.from(document.querySelectorAll('[data-about-update] button'))
+        .find(b => b.textContent.trim() === 'Check for updates').click();)");
+    EXPECT_TRUE(page_holds(
+        "return Array.from(document.querySelectorAll('[data-toast]')).some(t => t.textContent.includes(" +
+            Json("Update failed: " + native_text).dump() + "));",
+        20s))
+        << native_text << " / "
+        << page_text("return document.querySelector('[data-toasts]')?.innerText ?? null;");
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
 }  // namespace
 }  // namespace corvane::apptest

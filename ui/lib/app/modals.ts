@@ -6,6 +6,7 @@ import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
 import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/features/workspace';
 import { AcceptTermsModal } from '$lib/features/terms';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
+import { WhatsNewModal } from '$lib/features/updates';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -39,7 +40,8 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalAddConfig: AddConfigModal as Component,
 	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
 	modalCorvaneSwap: CorvaneSwapModal as Component,
-	modalEnhanceBackstory: EnhanceBackstoryModal as Component
+	modalEnhanceBackstory: EnhanceBackstoryModal as Component,
+	modalWhatsNew: WhatsNewModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */

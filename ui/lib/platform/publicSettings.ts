@@ -6,11 +6,19 @@ import { env } from '$env/dynamic/public';
 export const LOCAL_AUTH_URL = 'http://127.0.0.1:54321';
 export const LOCAL_API_BASE_URL = 'http://127.0.0.1:54322';
 export const LOCAL_ANON_KEY = 'corvane-local-anon-key';
+/** The local sinks of crash reports and usage events (fakes/reports.mjs); the usage host comes with the media list. */
+export const LOCAL_REPORTS_URL = 'http://127.0.0.1:54323';
+export const LOCAL_SENTRY_DSN = 'http://corvanelocal@127.0.0.1:54323/1';
+export const LOCAL_APTABASE_API_KEY = 'A-SH-0000000001';
 
 /** The web API's live address; any other address in use is labelled as a development backend. */
 export const liveApiBaseUrl = 'https://api.corvane-ix.example';
 export const DEFAULT_WEBSITE_URL = 'https://www.corvane-ix.com';
 export const DEFAULT_COMMUNITY_URL = 'https://discord.gg/corvane';
+export const DEFAULT_SOURCE_URL = 'https://github.com/corvane-ix';
+export const DEFAULT_SUPPORTER_URL = 'https://www.patreon.com/corvane';
+export const DEFAULT_SUPPORTER_NAME = 'Patreon';
+export const DEFAULT_RELEASE_SERVER_URL = 'https://releases.corvane-ix.com';
 
 /** The UI's public build settings (the build's `/_app/env.js`), each with its one default. */
 export interface PublicSettings {
@@ -25,6 +33,13 @@ export interface PublicSettings {
 	websiteUrl: string;
 	/** Where users help each other. */
 	communityUrl: string;
+	/** The source repository. */
+	sourceUrl: string;
+	/** The supporter page and the name of its membership service (its label). */
+	supporterUrl: string;
+	supporterName: string;
+	/** The release server's site (its "/builds.html" lists every development build). */
+	releaseServerUrl: string;
 }
 
 const read = (key: string): string => {
@@ -38,10 +53,14 @@ export function publicSettings(): PublicSettings {
 		supabaseUrl: address('PUBLIC_SUPABASE_URL', LOCAL_AUTH_URL),
 		supabaseAnonKey: read('PUBLIC_SUPABASE_ANON_KEY') || LOCAL_ANON_KEY,
 		apiBaseUrl: address('PUBLIC_API_BASE_URL', LOCAL_API_BASE_URL),
-		sentryDsn: read('PUBLIC_SENTRY_DSN'),
-		aptabaseApiKey: read('PUBLIC_APTABASE_API_KEY'),
+		sentryDsn: read('PUBLIC_SENTRY_DSN') || LOCAL_SENTRY_DSN,
+		aptabaseApiKey: read('PUBLIC_APTABASE_API_KEY') || LOCAL_APTABASE_API_KEY,
 		websiteUrl: address('PUBLIC_WEBSITE_URL', DEFAULT_WEBSITE_URL),
-		communityUrl: address('PUBLIC_COMMUNITY_URL', DEFAULT_COMMUNITY_URL)
+		communityUrl: address('PUBLIC_COMMUNITY_URL', DEFAULT_COMMUNITY_URL),
+		sourceUrl: address('PUBLIC_SOURCE_URL', DEFAULT_SOURCE_URL),
+		supporterUrl: address('PUBLIC_SUPPORTER_URL', DEFAULT_SUPPORTER_URL),
+		supporterName: read('PUBLIC_SUPPORTER_NAME') || DEFAULT_SUPPORTER_NAME,
+		releaseServerUrl: address('PUBLIC_RELEASE_SERVER_URL', DEFAULT_RELEASE_SERVER_URL)
 	};
 }
 

@@ -1,7 +1,7 @@
 import { ConfigService, CoreService, SecretsService, SettingsService, SystemService } from '$lib/platform/core';
 import { appLoad } from '$lib/app/appLoad';
 import { cloudBaseUrl } from '$lib/features/session';
-import { initErrorReporting, sendUsageEvent, startUsageEvents } from '$lib/app/seams';
+import { initErrorReporting, sendUsageEvent, startUsageEvents } from '$lib/features/reporting';
 import type { LayoutLoad } from './$types';
 
 export const load: LayoutLoad = ({ parent }) =>

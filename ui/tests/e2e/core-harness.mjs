@@ -90,8 +90,8 @@ export async function startCore({ bind = '127.0.0.1', allowOrigins = [], args = 
  * routed to it (`forwardCoreSocket` and a route for its HTTP address); so it can run beside specs that bind the
  * fixed port themselves.
  */
-export async function startFreeStandin({ allowOrigin, args = [] }) {
-	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } } });
+export async function startFreeStandin({ allowOrigin, args = [], fixture: patch = {} }) {
+	const fixture = fixtureFile({ settings: { star_citizen: { plays: false } }, ...patch });
 	const child = spawn(
 		CORE_BINARY,
 		[

@@ -4,6 +4,7 @@
 import { createHash, randomBytes } from 'node:crypto';
 import { startApiFake } from '../../../fakes/api.mjs';
 import { startAuthFake } from '../../../fakes/auth.mjs';
+import { startReportsFake } from '../../../fakes/reports.mjs';
 import { baseUrl } from './harness.mjs';
 import { CORE_PORT, forwardCoreSocket, startFreeStandin } from './core-harness.mjs';
 
@@ -14,6 +15,8 @@ const DEFAULTS = {
 	PUBLIC_SUPABASE_ANON_KEY: 'corvane-local-anon-key',
 	PUBLIC_API_BASE_URL: 'http://127.0.0.1:54322'
 };
+// Where the default build sends crash reports and usage events (the local sinks of fakes/reports.mjs).
+export const REPORTS = 'http://127.0.0.1:54323';
 
 export async function buildConfig() {
 	const text = await (await fetch(`${baseUrl()}/_app/env.js`)).text();
@@ -21,10 +24,14 @@ export async function buildConfig() {
 	return Object.fromEntries(Object.entries(DEFAULTS).map(([key, fallback]) => [key, env[key]?.trim() || fallback]));
 }
 
-/** Starts the fakes and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted). */
-export async function startSignInWorld({ api: apiOptions = {} } = {}) {
+/**
+ * Starts the fakes, the report sinks and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted),
+ * `fixture` a patch of the stand-in's fixture.
+ */
+export async function startSignInWorld({ api: apiOptions = {}, fixture } = {}) {
 	const config = await buildConfig();
 	const auth = await startAuthFake({ port: 0, anonKey: config.PUBLIC_SUPABASE_ANON_KEY });
+	const reports = await startReportsFake({ port: 0 });
 	const api = await startApiFake({
 		port: 0,
 		verifyAccessToken: auth.verifyAccessToken,
@@ -32,17 +39,20 @@ export async function startSignInWorld({ api: apiOptions = {} } = {}) {
 		// Uploads land in the sign-in fake's public storage, under the address the build knows that service by.
 		storage: auth.storage,
 		storageUrl: config.PUBLIC_SUPABASE_URL,
+		metadata: { aptabaseHost: REPORTS },
 		...apiOptions
 	});
-	const core = await startFreeStandin({ allowOrigin: APP });
+	const core = await startFreeStandin({ allowOrigin: APP, fixture });
 	return {
 		config,
 		auth,
 		api,
+		reports,
 		core,
 		async close() {
 			await auth.close();
 			await api.close();
+			await reports.close();
 			await core.stop();
 		}
 	};
@@ -79,6 +89,7 @@ export async function signInPage(world, newPage, { followRedirects = true } = {}
 	await forward(`http://127.0.0.1:${CORE_PORT}`, world.core.base);
 	await forward(world.config.PUBLIC_SUPABASE_URL.replace(/\/$/, ''), world.auth.url);
 	await forward(world.config.PUBLIC_API_BASE_URL.replace(/\/$/, ''), world.api.url);
+	await forward(REPORTS, world.reports.url);
 	await forwardCoreSocket(opened.context, world.core, APP);
 	return opened;
 }

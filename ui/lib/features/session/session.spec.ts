@@ -267,6 +267,8 @@ describe('device token', () => {
 describe('sign-out', () => {
 	it('revokes the token, ends the session everywhere, forgets the record and tells the core', async () => {
 		const users: (string | null)[] = [];
+		// Takes what earlier tests left waiting for a hook.
+		installCrashReportUserHook(() => {});
 		installCrashReportUserHook((id) => users.push(id));
 		const h = makeService(fakes);
 		const record = await signInThroughBrowser(h);

@@ -1,16 +1,11 @@
 import { m } from '$lib/kit/i18n';
 import { modalStore, toastStore } from '$lib/kit/overlays';
-import { SystemService } from '$lib/platform/core';
 import { clearLegalDocumentCache } from '$lib/features/legal';
+import { setErrorReportingEnabled } from '$lib/features/reporting';
 import { getSessionService, hasAcceptedTerms } from '$lib/features/session';
 import type { TermsDeps } from './gate.svelte';
 
 export const TERMS_MODAL = 'modalAcceptTerms';
-
-/** The consent to crash reports goes to the core, which keeps it. */
-async function setErrorReportingEnabled(enabled: boolean): Promise<void> {
-	await SystemService.setErrorReporting({ enabled });
-}
 
 /** The dialog's wiring; `answer` is the response of the queue entry that showed it. */
 export function termsDeps(answer: (accepted: boolean) => void): TermsDeps {

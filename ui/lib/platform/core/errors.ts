@@ -21,6 +21,18 @@ export class ApiError extends Error {
 	}
 }
 
+/**
+ * A core call that got no answer at all (the core is gone, the address is wrong). It stays the `TypeError` that
+ * fetch raises, with the same message, so callers that test for that keep working; its own name tells it apart
+ * from the UI's programming errors, which are `TypeError`s too.
+ */
+export class CoreTransportError extends TypeError {
+	constructor(cause: TypeError) {
+		super(cause.message, { cause });
+		this.name = 'CoreTransportError';
+	}
+}
+
 export class CancelError extends Error {
 	constructor(message: string) {
 		super(message);

@@ -1,6 +1,6 @@
 export { CancellablePromise, type OnCancel } from './CancellablePromise';
 export { CoreApiConfig, type CoreApiConfigFields } from './coreApiConfig';
-export { ApiError, CancelError } from './errors';
+export { ApiError, CancelError, CoreTransportError } from './errors';
 export { coreErrorText } from './errorText';
 export { request, type ApiRequestOptions, type ApiResult, type HttpMethod } from './request';
 export { redactUrl, redactRequestOptions } from './redact';

@@ -4,7 +4,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { CancellablePromise } from './CancellablePromise';
 import { CoreApiConfig, type CoreApiConfigFields } from './coreApiConfig';
-import { ApiError, CancelError } from './errors';
+import { ApiError, CancelError, CoreTransportError } from './errors';
 import { json, startLoopback, type Loopback } from './loopback.testing';
 import { checkStatus, getUrl, request, type ApiRequestOptions } from './request';
 import { ConfigService, CoreService, SecretsService, SettingsService, VoicesService } from './services';
@@ -359,13 +359,16 @@ describe('cancellation', () => {
 });
 
 describe('transport failure', () => {
-	it('rejects with the transport error itself when nothing answers', async () => {
+	it('rejects with a CoreTransportError, still the TypeError fetch raised, when nothing answers', async () => {
 		const gone = await startLoopback();
 		await gone.close();
 		CoreApiConfig.BASE = gone.base;
-		const error = await rejection(SettingsService.getSettings());
+		const error = (await rejection(SettingsService.getSettings())) as CoreTransportError;
+		expect(error).toBeInstanceOf(CoreTransportError);
 		expect(error).toBeInstanceOf(TypeError);
 		expect(error).not.toBeInstanceOf(ApiError);
+		expect(error.name).toBe('CoreTransportError');
+		expect(error.message).toBe((error.cause as TypeError).message);
 	});
 });
 

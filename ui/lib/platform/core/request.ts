@@ -1,6 +1,6 @@
 import { CancellablePromise, type OnCancel } from './CancellablePromise';
 import type { CoreApiConfigFields } from './coreApiConfig';
-import { ApiError } from './errors';
+import { ApiError, CoreTransportError } from './errors';
 
 export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
 
@@ -179,13 +179,17 @@ async function send(
 ): Promise<Response> {
 	const controller = new AbortController();
 	onCancel(() => controller.abort(new DOMException(ABORT_REASON, 'AbortError')));
-	return fetch(url, {
-		method: options.method,
-		headers,
-		body,
-		signal: controller.signal,
-		credentials: config.WITH_CREDENTIALS ? config.CREDENTIALS : 'omit'
-	});
+	try {
+		return await fetch(url, {
+			method: options.method,
+			headers,
+			body,
+			signal: controller.signal,
+			credentials: config.WITH_CREDENTIALS ? config.CREDENTIALS : 'omit'
+		});
+	} catch (error) {
+		throw error instanceof TypeError ? new CoreTransportError(error) : error;
+	}
 }
 
 /** The one road of every core call. No time-out and no retries: a caller that needs a limit cancels. */

@@ -53,6 +53,16 @@ export interface NativeEvents {
 
 export type NativeEventName = keyof NativeEvents;
 
+/** The updater's events, by what they tell. */
+export const UPDATE_EVENTS = {
+	channel: 'update-channel',
+	available: 'update-available',
+	downloading: 'update-downloading',
+	progress: 'update-progress',
+	installing: 'update-installing',
+	failed: 'update-failed'
+} as const satisfies Record<string, NativeEventName>;
+
 /** The deep-link plugin's event. */
 export const DEEP_LINK_EVENT = 'deep-link://new-url' satisfies NativeEventName;
 

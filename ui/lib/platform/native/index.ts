@@ -7,7 +7,7 @@ import { browserBackend } from './browser';
 import { windowBackend } from './window';
 
 export type * from './backend';
-export { DEEP_LINK_EVENT, NATIVE_EVENTS } from './backend';
+export { DEEP_LINK_EVENT, NATIVE_EVENTS, UPDATE_EVENTS } from './backend';
 export { NotInNativeShellError, OPEN_PERMISSIONS_REPORT, browserBackend } from './browser';
 export { windowBackend } from './window';
 

@@ -53,3 +53,25 @@ export interface ChangelogQuery {
 }
 
 export type Json = Record<string, unknown>;
+
+/** A release or an announcement of the news and the changelog; every field may be missing. */
+export interface NewsItem {
+	/** "release" for a release; any other value is an announcement. */
+	kind?: string;
+	id?: string;
+	version?: string;
+	title?: string;
+	body?: string;
+	hero_image_url?: string;
+	cta_url?: string;
+	cta_label?: string;
+	ends_at?: string;
+	[field: string]: unknown;
+}
+
+/** The answer of GET /api/v1/news. */
+export interface NewsAnswer {
+	release?: NewsItem | null;
+	releases?: NewsItem[];
+	announcements?: NewsItem[];
+}
