@@ -98,7 +98,10 @@ Response generate_variant(Ctx& ctx, Req& req) {
                     {"prompt", body.value("prompt", "")},
                     {"style", body.value("style", "none")},
                     {"path", "/standin/avatars/" + name + "/" + file}};
-    ctx.store["avatar_variants"][name].push_back(variant);
+    // The studio lists the newest first.
+    json& list = ctx.store["avatar_variants"][name];
+    if (!list.is_array()) list = json::array();
+    list.insert(list.begin(), variant);
     return Response::of(variant);
 }
 

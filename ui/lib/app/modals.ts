@@ -1,4 +1,5 @@
 import type { Component } from 'svelte';
+import { AvatarStudioModal, CropAvatarModal } from '$lib/features/avatar-studio';
 import { MediaPlayerModal } from '$lib/features/media';
 import { ConnectionLostModal } from '$lib/features/start';
 import { KeyRecorderModal, MouseRecorderModal } from '$lib/features/bindings';
@@ -31,6 +32,8 @@ export type ModalName = (typeof MODAL_NAMES)[number];
 const own: Partial<Record<ModalName, Component>> = {
 	modalConnectionLost: ConnectionLostModal as Component,
 	modalAcceptTerms: AcceptTermsModal as Component,
+	modalCropAvatar: CropAvatarModal as Component,
+	modalAvatarStudio: AvatarStudioModal as Component,
 	modalMediaPlayer: MediaPlayerModal as Component,
 	modalKeyRecorder: KeyRecorderModal as Component,
 	modalMouseRecorder: MouseRecorderModal as Component,

@@ -238,12 +238,30 @@ describe('main road', { concurrency: false }, () => {
 			args: ['--timeline=ready', `--fixture=${skipFirstRun}`]
 		});
 		const { page, close } = await answeredPage();
+		// Every started utterance, by its length in samples.
+		await page.addInitScript(() => {
+			window.__started = [];
+			const start = AudioBufferSourceNode.prototype.start;
+			AudioBufferSourceNode.prototype.start = function (...args) {
+				window.__started.push(this.buffer?.length ?? 0);
+				return start.apply(this, args);
+			};
+		});
 		try {
 			await page.goto(site.url + '/');
 			await page.waitForURL(/\/configs\/General$/, { timeout: 15_000 });
 			await waitForJournal(standin, clientReady);
 			await waitForJournal(standin, (e) => e.op === 'getClientAccountName');
-			await page.getByTestId('audio-stream-player').waitFor();
+			const player = page.getByTestId('audio-stream-player');
+			await player.getByText('Ready').waitFor({ timeout: 10_000 });
+			// The core's speech reaches this client: under 200 ms is dropped, 200 ms is played.
+			await page.mouse.click(5, 5);
+			await standin.control('audio', { samples: 3199 });
+			await page.waitForTimeout(2600);
+			assert.deepEqual(await page.evaluate(() => window.__started), []);
+			await standin.control('audio', { samples: 3200 });
+			await page.waitForFunction(() => window.__started.length === 1, null, { timeout: 5_000 });
+			assert.deepEqual(await page.evaluate(() => window.__started), [3200]);
 			// A client that is not the master client never signs in.
 			await page.locator('[data-layout="config"][data-config="General"]').waitFor();
 			assert.equal(await page.locator('[data-screen="login"]').count(), 0);

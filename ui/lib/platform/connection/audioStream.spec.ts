@@ -213,3 +213,13 @@ describe('AudioStreamService volume and connection', () => {
 		expect(sources[0].samples()).toEqual(tone);
 	});
 });
+
+describe('AudioStreamService buffer', () => {
+	it('keeps views of the received byte buffers, never copies', () => {
+		const { service, sockets } = setup();
+		const received = [new Int16Array(1600).buffer, new Int16Array(800).buffer];
+		for (const data of received) sockets[0].onmessage?.({ data });
+		expect(service.currentBuffer.map((view) => view.buffer)).toEqual(received);
+		service.currentBuffer.forEach((view, i) => expect(view.buffer).toBe(received[i]));
+	});
+});

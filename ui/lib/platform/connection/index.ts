@@ -9,3 +9,4 @@ export * from './connectionLoss';
 export * from './handlers';
 export * from './audioStream';
 export * from './lostPoller';
+export * from './audioFollow';
