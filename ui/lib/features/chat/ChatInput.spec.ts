@@ -76,4 +76,26 @@ describe('chat input', () => {
 		const body = (save.mock.calls[0][0] as { requestBody: { corvane_config: CorvaneConfig } }).requestBody;
 		expect(body.corvane_config.sound?.volume).toBe(0.33);
 	});
+
+	it('/mute at volume 0 sets 0 and remembers nothing; /unmute then gives 1', async () => {
+		const { ConfigService } = await import('$lib/platform/core');
+		const { currentConfigDir } = await import('$lib/features/workspace');
+		currentConfigDir.set({ name: 'General' } as never);
+		corvanesConfigsStore.set({ Clippy: { ...clippy, sound: { volume: 0 } as CorvaneConfig['sound'] } });
+		const save = vi.spyOn(ConfigService, 'saveCorvaneConfig').mockResolvedValue(undefined as never);
+		const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
+		const field = container.querySelector('[data-chat-text]') as HTMLTextAreaElement;
+		for (const [name, calls] of [
+			['/mute', 1],
+			['/unmute', 2]
+		] as const) {
+			await fireEvent.input(field, { target: { value: name } });
+			await fireEvent.keyDown(field, { key: 'Enter' });
+			await waitFor(() => expect(save).toHaveBeenCalledTimes(calls));
+		}
+		const volumes = save.mock.calls.map(
+			([args]) => (args as { requestBody: { corvane_config: CorvaneConfig } }).requestBody.corvane_config.sound?.volume
+		);
+		expect(volumes).toEqual([0, 1]);
+	});
 });
