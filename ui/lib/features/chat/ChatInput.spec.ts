@@ -1,9 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import { get } from 'svelte/store';
-import { CoreService } from '$lib/platform/core';
+import { ConfigService, CoreService } from '$lib/platform/core';
 import type { CorvaneConfig } from '$lib/platform/core/records/configuration';
-import { corvaneThinking, corvanesConfigsStore, focusedCorvane, isProcessingInput } from '$lib/features/workspace';
+import {
+	corvaneThinking,
+	corvanesConfigsStore,
+	currentConfigDir,
+	focusedCorvane,
+	isProcessingInput
+} from '$lib/features/workspace';
 import ChatInput from './ChatInput.svelte';
 
 const clippy: CorvaneConfig = {
@@ -18,7 +24,15 @@ beforeEach(() => {
 	focusedCorvane.set('Clippy');
 	corvaneThinking.set(new Set());
 	isProcessingInput.set(false);
+	currentConfigDir.set({ name: 'General' } as never);
 });
+
+/** The panel, its text field and the spy on its saves. */
+function panel() {
+	const save = vi.spyOn(ConfigService, 'saveCorvaneConfig').mockResolvedValue(undefined as never);
+	const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
+	return { container, save, field: container.querySelector('[data-chat-text]') as HTMLTextAreaElement };
+}
 afterEach(cleanup);
 
 const png = (name: string) => new File(['x'], name, { type: 'image/png' });
@@ -55,12 +69,7 @@ describe('chat input', () => {
 	});
 
 	it('"/volume 150" runs nothing; "/volume 33" saves the volume', async () => {
-		const { ConfigService } = await import('$lib/platform/core');
-		const { currentConfigDir } = await import('$lib/features/workspace');
-		currentConfigDir.set({ name: 'General' } as never);
-		const save = vi.spyOn(ConfigService, 'saveCorvaneConfig').mockResolvedValue(undefined as never);
-		const { container } = render(ChatInput, { props: { configName: 'General', goto: () => {} } });
-		const field = container.querySelector('[data-chat-text]') as HTMLTextAreaElement;
+		const { container, save, field } = panel();
 		for (const [value, calls] of [
 			['150', 0],
 			['33', 1]
@@ -75,5 +84,22 @@ describe('chat input', () => {
 		}
 		const body = (save.mock.calls[0][0] as { requestBody: { corvane_config: CorvaneConfig } }).requestBody;
 		expect(body.corvane_config.sound?.volume).toBe(0.33);
+	});
+
+	it('/mute at volume 0 sets 0 and remembers nothing; /unmute then gives 1', async () => {
+		corvanesConfigsStore.set({ Clippy: { ...clippy, sound: { volume: 0 } as CorvaneConfig['sound'] } });
+		const { save, field } = panel();
+		for (const [name, calls] of [
+			['/mute', 1],
+			['/unmute', 2]
+		] as const) {
+			await fireEvent.input(field, { target: { value: name } });
+			await fireEvent.keyDown(field, { key: 'Enter' });
+			await waitFor(() => expect(save).toHaveBeenCalledTimes(calls));
+		}
+		const volumes = save.mock.calls.map(
+			([args]) => (args as { requestBody: { corvane_config: CorvaneConfig } }).requestBody.corvane_config.sound?.volume
+		);
+		expect(volumes).toEqual([0, 1]);
 	});
 });

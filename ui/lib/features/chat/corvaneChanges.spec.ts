@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { ConfigService } from '$lib/platform/core';
+import { ConfigService, CoreService } from '$lib/platform/core';
 import type { CorvaneConfig } from '$lib/platform/core/records/configuration';
 import { corvanesConfigsStore, currentConfigDir } from '$lib/features/workspace';
-import { featureChange, saveChange, volumeChange, withModel } from './corvaneChanges';
+import { featureChange, loadModels, loadModelsReported, saveChange, volumeChange, withModel } from './corvaneChanges';
 
 const clippy = (): CorvaneConfig => ({
 	name: 'Clippy',
@@ -60,5 +60,60 @@ describe('Corvane changes', () => {
 		expect(
 			withModel({ ...original, features: { ...original.features!, conversation_provider: 'other' } }, 'x')
 		).toBeNull();
+	});
+});
+
+describe('model lists', () => {
+	it.each([
+		['openai', 'getOpenaiModels', [{ id: 'gpt-4o' }, { id: 'whisper-1' }], [['gpt-4o', 'gpt-4o']]],
+		[
+			'google',
+			'getGoogleModels',
+			[{ name: 'models/gemini-pro', displayName: 'Gemini Pro' }, { name: 'models/x' }],
+			[['Gemini Pro', 'gemini-pro']]
+		],
+		[
+			'groq',
+			'getGroqModels',
+			[
+				{ id: 'llama', active: true },
+				{ id: 'whisper-large', active: true },
+				{ id: 'old', active: false }
+			],
+			[['llama', 'llama']]
+		],
+		[
+			'mistral',
+			'getMistralModels',
+			[{ id: 'm1', name: 'Mistral One' }, { id: 'm2' }],
+			[
+				['Mistral One', 'm1'],
+				['m2', 'm2']
+			]
+		],
+		[
+			'corvane_pro',
+			'getCorvaneProModels',
+			[
+				{ id: 'a', name: 'A' },
+				{ id: 'b', name: 'B', is_default: true },
+				{ id: 'c', name: 'C', available: false }
+			],
+			[
+				['Automatic / default (B)', ''],
+				['A', 'a']
+			]
+		]
+	])('%s', async (provider, operation, answer, expected) => {
+		vi.spyOn(CoreService, operation as 'getOpenaiModels').mockResolvedValue(answer as never);
+		const options = await loadModels(provider);
+		expect(options.map((o) => [o.label, o.value])).toEqual(expected);
+	});
+
+	it('offers none for an unknown provider or a failed load', async () => {
+		expect(await loadModels('other')).toEqual([]);
+		vi.spyOn(CoreService, 'getXaiModels').mockRejectedValue(new Error('down') as never);
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		expect(await loadModelsReported('xai')).toEqual([]);
 	});
 });
