@@ -33,10 +33,15 @@ export function useBrowser() {
 	after(async () => {
 		await browser?.close();
 	});
-	/** A fresh context and page; {bridge: true} makes the page look like the native window. */
-	return async function newPage({ bridge = false } = {}) {
+	/**
+	 * A fresh context and page; {bridge: true} makes the page look like the native window. The build's web API
+	 * address is a fixed port where whole-application tests running beside may have their own fakes (whose client
+	 * features start the product tour over the page): it answers only with {webApi: true} or a spec's own route.
+	 */
+	return async function newPage({ bridge = false, webApi = false } = {}) {
 		const context = await browser.newContext();
 		if (bridge) await context.addInitScript({ path: bridgeScript });
+		if (!webApi) await context.route('http://127.0.0.1:54322/**', (route) => route.abort());
 		const page = await context.newPage();
 		const errors = [];
 		page.on('pageerror', (error) => errors.push(error));

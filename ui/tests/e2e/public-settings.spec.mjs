@@ -55,7 +55,7 @@ describe('the default build', () => {
 	});
 
 	it('fetches the media list from the web API fake on every full load', async () => {
-		const { page, errors, close } = await newPage();
+		const { page, errors, close } = await newPage({ webApi: true });
 		const seen = webApiAnswers(page);
 		await page.goto(`${baseUrl()}/`);
 		await waitUntil(() => seen.includes('GET /api/v1/media 200'));
@@ -64,7 +64,7 @@ describe('the default build', () => {
 	});
 
 	it('fetches a legal document from the web API fake and shows it', async () => {
-		const { page, close } = await newPage();
+		const { page, close } = await newPage({ webApi: true });
 		const seen = webApiAnswers(page);
 		// The legal document mounted into a page of the app's own address, with the build's public settings.
 		await page.goto(`${baseUrl()}/`);
