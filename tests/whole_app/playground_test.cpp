@@ -23,7 +23,7 @@ TEST_F(PlaygroundDrawer, ABenchmarkDrawsItsChartsAndACopyShowsTheCheck) {
     ASSERT_TRUE(driver_->run("document.querySelector('[data-benchmark-run]').click(); return true;"));
     EXPECT_TRUE(page_holds(
         "const bars = [...document.querySelectorAll('[data-column=\"support\"] [data-bar]')];"
-        "const chart = document.querySelector('[data-size-chart] svg')?.getBoundingClientRect();"
+        "const chart = document.querySelector('[data-size-chart] svg[role=\"img\"]')?.getBoundingClientRect();"
         "return bars.length > 0 && bars.every((b) => b.getBoundingClientRect().height > 0) && "
         "chart !== undefined && chart.width > 100;",
         15s))
