@@ -103,7 +103,8 @@ Response do_control(Ctx& ctx, Req& req) {
         // Like a delay rule, a new rule for an operation replaces its earlier one.
         std::string op = body.at("op").get<std::string>();
         std::erase_if(ctx.answer_rules, [&](const AnswerRule& r) { return r.op == op; });
-        if (body.contains("answer")) ctx.answer_rules.push_back({op, body["answer"], body.value("times", -1)});
+        if (body.contains("answer"))
+            ctx.answer_rules.push_back({op, body["answer"], body.value("times", -1)});
         return Response::of(true);
     }
     if (path == "/__standin/corvane") {

@@ -562,8 +562,9 @@ TEST(Operations, PlaygroundAnswersGrowWithTheRequestAndAnAnswerRuleStandsInForTh
     EXPECT_FALSE(plain["responses"][0].contains("reasoning"));
     EXPECT_EQ(plain["responses"][2]["truncated"], true);
     chat["reasoning"] = true;
-    EXPECT_TRUE(post(core.port, "/settings/local-ai/playground/chat", chat).json_body()["responses"][0].contains(
-        "reasoning"));
+    EXPECT_TRUE(post(core.port, "/settings/local-ai/playground/chat", chat)
+                    .json_body()["responses"][0]
+                    .contains("reasoning"));
 
     json texts = json::array({"tea", "coffee"});
     json embedded = post(core.port, "/settings/local-ai/playground/embed", texts).json_body();

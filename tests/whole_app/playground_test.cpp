@@ -21,15 +21,18 @@ TEST_F(PlaygroundDrawer, ABenchmarkDrawsItsChartsAndACopyShowsTheCheck) {
     ASSERT_TRUE(driver_->run("document.querySelector('[data-open-playground]').click(); return true;"));
     ASSERT_TRUE(page_holds("return document.querySelector('[data-benchmark-run]') !== null;", 10s));
     ASSERT_TRUE(driver_->run("document.querySelector('[data-benchmark-run]').click(); return true;"));
-    EXPECT_TRUE(page_holds(
-        "const bars = [...document.querySelectorAll('[data-column=\"support\"] [data-bar]')];"
-        "const chart = document.querySelector('[data-size-chart] svg[role=\"img\"]')?.getBoundingClientRect();"
-        "return bars.length > 0 && bars.every((b) => b.getBoundingClientRect().height > 0) && "
-        "chart !== undefined && chart.width > 100;",
-        15s))
-        << page_text("return document.querySelector('[data-playground]')?.innerText ?? document.body.innerText;");
+    EXPECT_TRUE(
+        page_holds("const bars = [...document.querySelectorAll('[data-column=\"support\"] [data-bar]')];"
+                   "const chart = document.querySelector('[data-size-chart] "
+                   "svg[role=\"img\"]')?.getBoundingClientRect();"
+                   "return bars.length > 0 && bars.every((b) => b.getBoundingClientRect().height > 0) && "
+                   "chart !== undefined && chart.width > 100;",
+                   15s))
+        << page_text(
+               "return document.querySelector('[data-playground]')?.innerText ?? document.body.innerText;");
 
-    ASSERT_TRUE(driver_->run("document.querySelector('[data-playground-tab=\"embed\"]').click(); return true;"));
+    ASSERT_TRUE(
+        driver_->run("document.querySelector('[data-playground-tab=\"embed\"]').click(); return true;"));
     ASSERT_TRUE(page_holds("return document.querySelector('[data-embed-run]') !== null;", 5s));
     ASSERT_TRUE(driver_->run("document.querySelector('[data-embed-run]').click(); return true;"));
     ASSERT_TRUE(page_holds("return document.querySelector('[data-copy-preview]') !== null;", 10s));

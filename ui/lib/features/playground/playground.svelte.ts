@@ -1,5 +1,6 @@
 // The state of one opened playground. The drawer creates it and hands it to its panels, so switching tabs keeps
-// every input, result and running request; closing the drawer drops it with everything in it.
+// every input, result and running request; closing the drawer drops it with everything in it. Answers are
+// replaced whole, never changed in place, so they stay raw.
 import { writeClipboardText } from '$lib/kit/utils';
 import type { PlaygroundCore } from './core';
 import { DEFAULT_EMBED_TEXT, DEFAULT_SYSTEM_MESSAGE, DEFAULT_USER_MESSAGE } from './defaults';
@@ -23,7 +24,7 @@ export const COPY_MARK_MS = 1500;
 export class PlaygroundState {
 	tab = $state<PlaygroundTab>('benchmark');
 
-	prompts = $state<PlaygroundPrompt[]>([]);
+	prompts = $state.raw<PlaygroundPrompt[]>([]);
 	presets = $state<Preset[]>([]);
 	selectedPrompt = $state<string | null>(null);
 	systemMessage = $state(DEFAULT_SYSTEM_MESSAGE);
@@ -36,27 +37,27 @@ export class PlaygroundState {
 	chatIterations = $state(1);
 	chatBusy = $state(false);
 	chatError = $state('');
-	responses = $state<PlaygroundResponse[]>([]);
+	responses = $state.raw<PlaygroundResponse[]>([]);
 	chatTiming = $state<TimingRecord | null>(null);
 
 	embedText = $state(DEFAULT_EMBED_TEXT);
 	embedBusy = $state(false);
 	embedError = $state('');
-	embeddings = $state<PlaygroundEmbedding[]>([]);
+	embeddings = $state.raw<PlaygroundEmbedding[]>([]);
 	embedTiming = $state<{ snapshots?: TimingRecord[] | null } | null>(null);
 	copiedRow = $state<number | null>(null);
 
-	scenarios = $state<MemoryScenario[]>([]);
+	scenarios = $state.raw<MemoryScenario[]>([]);
 	selectedScenario = $state<string | null>(null);
 	samples = $state(1);
 	memoryBusy = $state(false);
 	memoryError = $state('');
-	memoryResult = $state<MemorySuiteReport | null>(null);
+	memoryResult = $state.raw<MemorySuiteReport | null>(null);
 
 	benchmarkIterations = $state(3);
 	benchmarkBusy = $state(false);
 	benchmarkError = $state('');
-	benchmarkResult = $state<PlaygroundBenchmarkResult | null>(null);
+	benchmarkResult = $state.raw<PlaygroundBenchmarkResult | null>(null);
 	detailsExpanded = $state(false);
 
 	// Once closed, late answers change nothing.
