@@ -333,8 +333,10 @@ TEST(Operations, OtherSpokenLanguage) {
 
 TEST(Operations, AvatarVariantsAreServedPicturesForTheLanOrigin) {
     ReadyCore core;
-    json variant = post(core.port, "/avatar-variants", {{"corvane_name", "Clippy"}, {"prompt", "p"}}).json_body();
-    EXPECT_EQ(get(core.port, "/avatar-variants?corvane_name=Clippy").json_body()[0], variant) << "newest first";
+    json variant =
+        post(core.port, "/avatar-variants", {{"corvane_name", "Clippy"}, {"prompt", "p"}}).json_body();
+    EXPECT_EQ(get(core.port, "/avatar-variants?corvane_name=Clippy").json_body()[0], variant)
+        << "newest first";
     const std::string url = variant["url"];
     ASSERT_TRUE(url.starts_with("/"));
     auto picture = get(core.port, url, {{"Origin", "http://127.0.0.2:4173"}, {"Host", "127.0.0.2"}});
@@ -355,9 +357,9 @@ TEST(Operations, AvatarVariantsAreServedPicturesForTheLanOrigin) {
     std::string anime;
     for (const auto& p : phrases)
         if (p["style"] == "anime") anime = p["prompt"];
-    const std::string written =
-        post(core.port, "/avatar-prompt", {{"corvane_name", "Clippy"}, {"style", "anime"}, {"wishes", "a hat"}})
-            .json_body()["prompt"];
+    const std::string written = post(core.port, "/avatar-prompt",
+                                     {{"corvane_name", "Clippy"}, {"style", "anime"}, {"wishes", "a hat"}})
+                                    .json_body()["prompt"];
     EXPECT_NE(written.find(anime), std::string::npos) << written;
 }
 
