@@ -36,6 +36,12 @@ TEST_F(PlaygroundDrawer, ABenchmarkDrawsItsChartsAndACopyShowsTheCheck) {
     ASSERT_TRUE(page_holds("return document.querySelector('[data-embed-run]') !== null;", 5s));
     ASSERT_TRUE(driver_->run("document.querySelector('[data-embed-run]').click(); return true;"));
     ASSERT_TRUE(page_holds("return document.querySelector('[data-copy-preview]') !== null;", 10s));
+    // Once the panel has faded in, the button takes the pointer.
+    ASSERT_TRUE(page_holds(
+        "const b = document.querySelector('[data-copy-preview]'); b.scrollIntoView({block: 'center'}); "
+        "const r = b.getBoundingClientRect(); return b.contains(document.elementFromPoint(r.x + r.width / 2, "
+        "r.y + r.height / 2));",
+        10s));
     ASSERT_TRUE(driver_->click("[data-copy-preview]"));
     EXPECT_TRUE(page_holds("return document.querySelector('[data-copy-preview][data-copied]') !== null;", 3s))
         << page_text("return document.querySelector('[data-embeddings]')?.innerHTML.slice(0, 400);");
