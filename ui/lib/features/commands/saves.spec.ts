@@ -17,7 +17,7 @@ it("sends one save at a time, behind the editor's, and folds changes made meanwh
 	const config = { name: 'Clippy', description: 'first' } as unknown as CorvaneConfig;
 	const target = {
 		configDir: { name: 'General' } as never,
-		corvaneFile: { file: 'Clippy.yaml', name: 'Clippy' },
+		corvaneFile: { file: 'Clippy.yaml', name: 'Clippy', is_deleted: false, avatar: '' },
 		config
 	};
 	// The editor's own save of the Corvane is on its way.
