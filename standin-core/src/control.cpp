@@ -99,6 +99,14 @@ Response do_control(Ctx& ctx, Req& req) {
         if (ms > 0) ctx.delay_rules.push_back({op, ms, body.value("times", -1), body.value("late", false)});
         return Response::of(true);
     }
+    if (path == "/__standin/answer") {
+        // Like a delay rule, a new rule for an operation replaces its earlier one.
+        std::string op = body.at("op").get<std::string>();
+        std::erase_if(ctx.answer_rules, [&](const AnswerRule& r) { return r.op == op; });
+        if (body.contains("answer"))
+            ctx.answer_rules.push_back({op, body["answer"], body.value("times", -1)});
+        return Response::of(true);
+    }
     if (path == "/__standin/corvane") {
         // The fixture's configurations are a list, which a merge patch replaces whole: this patches one
         // Corvane.
@@ -109,7 +117,11 @@ Response do_control(Ctx& ctx, Req& req) {
         return Response::of(true);
     }
     if (path == "/__standin/ws/close") {
-        ctx.ws.close_all(1001);
+        // {"audio": true} drops the audio streams instead of the message sockets.
+        if (body.value("audio", false))
+            ctx.audio.close_all(1001);
+        else
+            ctx.ws.close_all(1001);
         return Response::of(true);
     }
     if (path == "/__standin/pause") {
@@ -131,6 +143,7 @@ Response do_control(Ctx& ctx, Req& req) {
         ctx.journal.clear();
         ctx.fail_rules = ctx.options.fail;
         ctx.delay_rules.clear();
+        ctx.answer_rules.clear();
         ctx.paused_until = {};
         return Response::of(true);
     }

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "avatar_files.hpp"
 #include "control.hpp"
 #include "log.hpp"
 #include "multipart.hpp"
@@ -94,6 +95,16 @@ std::optional<Response> injected_failure(Ctx& ctx, const std::string& op) {
     return std::nullopt;
 }
 
+std::optional<json> given_answer(Ctx& ctx, const std::string& op) {
+    for (auto it = ctx.answer_rules.begin(); it != ctx.answer_rules.end(); ++it) {
+        if (it->op != op) continue;
+        json answer = it->answer;
+        if (it->times > 0 && --it->times == 0) ctx.answer_rules.erase(it);
+        return answer;
+    }
+    return std::nullopt;
+}
+
 Response handle_routed(Ctx& ctx, Req& req, const Route& route);
 
 Response route(Ctx& ctx, Req& req) {
@@ -101,6 +112,17 @@ Response route(Ctx& ctx, Req& req) {
     if (req.method == "POST" && req.path == "/shutdown") {
         record(ctx, req);
         return handle_shutdown(ctx, req);
+    }
+    if (req.method == "GET" && req.path.starts_with(kAvatarFilesPrefix)) {
+        // Not an operation, but journaled and failable like one: the studio's picture retries are tested.
+        req.op = "avatarFile";
+        record(ctx, req);
+        if (auto failure = injected_failure(ctx, req.op)) return *failure;
+        try {
+            return avatar_file(ctx, req);
+        } catch (const HttpError& e) {
+            return error_response(ctx, e.status, e.detail);
+        }
     }
     Match match = ctx.router.match(req.method, req.segments);
     if (!match.route)
@@ -127,6 +149,7 @@ Response route(Ctx& ctx, Req& req) {
 
 Response handle_routed(Ctx& ctx, Req& req, const Route& route) {
     if (auto failure = injected_failure(ctx, req.op)) return *failure;
+    if (auto answer = given_answer(ctx, req.op)) return Response::of(*answer);
     try {
         return route.handler(ctx, req);
     } catch (const HttpError& e) {

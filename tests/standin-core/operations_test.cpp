@@ -331,6 +331,38 @@ TEST(Operations, OtherSpokenLanguage) {
     EXPECT_EQ(post(core.port, "/spoken_language/other", {{"code", "xx"}}).status, 404);
 }
 
+TEST(Operations, AvatarVariantsAreServedPicturesForTheLanOrigin) {
+    ReadyCore core;
+    json variant =
+        post(core.port, "/avatar-variants", {{"corvane_name", "Clippy"}, {"prompt", "p"}}).json_body();
+    EXPECT_EQ(get(core.port, "/avatar-variants?corvane_name=Clippy").json_body()[0], variant)
+        << "newest first";
+    const std::string url = variant["url"];
+    ASSERT_TRUE(url.starts_with("/"));
+    auto picture = get(core.port, url, {{"Origin", "http://127.0.0.2:4173"}, {"Host", "127.0.0.2"}});
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.headers["access-control-allow-origin"], "http://127.0.0.2:4173");
+    EXPECT_EQ(picture.headers["content-type"], "image/png");
+    ASSERT_GT(picture.body.size(), 24u);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_NE(picture.body.substr(16, 4), picture.body.substr(20, 4)) << "not square";
+
+    post(core.port, "/__standin/fail", {{"op", "avatarFile"}, {"times", 1}});
+    EXPECT_EQ(get(core.port, url).status, 500);
+    EXPECT_EQ(get(core.port, url + "?canvas=1").status, 200);
+    EXPECT_EQ(get(core.port, "/avatar-files/Clippy/variant-99.png").status, 404);
+
+    json phrases = get(core.port, "/image-style-prompts").json_body();
+    EXPECT_EQ(phrases.size(), 14u);
+    std::string anime;
+    for (const auto& p : phrases)
+        if (p["style"] == "anime") anime = p["prompt"];
+    const std::string written = post(core.port, "/avatar-prompt",
+                                     {{"corvane_name", "Clippy"}, {"style", "anime"}, {"wishes", "a hat"}})
+                                    .json_body()["prompt"];
+    EXPECT_NE(written.find(anime), std::string::npos) << written;
+}
+
 TEST(Operations, NamesFromTheUiNeverBecomePaths) {
     ReadyCore core;
     EXPECT_EQ(
@@ -539,4 +571,45 @@ TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
     EXPECT_EQ(clippy()["features"]["conversation_provider"], "groq");
     EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"],
               "/avatars/clippy.png");
+}
+
+TEST(Operations, PlaygroundAnswersGrowWithTheRequestAndAnAnswerRuleStandsInForThem) {
+    ReadyCore core;
+    json bench = post(core.port, "/settings/local-ai/playground/benchmark?iterations=4").json_body();
+    int support = 0, embed = 0;
+    for (const auto& s : bench["snapshots"]) {
+        std::string label = s["label"];
+        support += label.starts_with("support_");
+        embed += label.starts_with("embed_");
+    }
+    EXPECT_EQ(bench["iterations"], 4);
+    EXPECT_EQ(support, static_cast<int>(bench["runs"]["support_runs"].size()));
+    EXPECT_EQ(embed, static_cast<int>(bench["runs"]["embed_runs"].size()));
+    EXPECT_EQ(support, 4 * 3);
+    EXPECT_EQ(bench["snapshots"].size(), static_cast<size_t>(support + embed + 1)) << "the model load";
+
+    json chat = {{"system_message", ""}, {"user_message", "hi"}, {"reasoning", false}, {"iterations", 3}};
+    json plain = post(core.port, "/settings/local-ai/playground/chat", chat).json_body();
+    ASSERT_EQ(plain["responses"].size(), 3u);
+    EXPECT_FALSE(plain["responses"][0].contains("reasoning"));
+    EXPECT_EQ(plain["responses"][2]["truncated"], true);
+    chat["reasoning"] = true;
+    EXPECT_TRUE(post(core.port, "/settings/local-ai/playground/chat", chat)
+                    .json_body()["responses"][0]
+                    .contains("reasoning"));
+
+    json texts = json::array({"tea", "coffee"});
+    json embedded = post(core.port, "/settings/local-ai/playground/embed", texts).json_body();
+    ASSERT_EQ(embedded["embeddings"].size(), 2u);
+    EXPECT_EQ(embedded["embeddings"][1]["text"], "coffee");
+    EXPECT_NE(embedded["embeddings"][0]["preview"], embedded["embeddings"][1]["preview"]);
+
+    // The rule answers for its calls, then the operation's own answer is back.
+    const json refused = {{"success", false}, {"error", "model not loaded"}};
+    post(core.port, "/__standin/answer", {{"op", "playgroundEmbed"}, {"answer", refused}, {"times", 1}});
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body(), refused);
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body()["success"], true);
+    post(core.port, "/__standin/answer", {{"op", "playgroundEmbed"}, {"answer", refused}});
+    post(core.port, "/__standin/reset");
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body()["success"], true);
 }
