@@ -42,8 +42,9 @@ function capped<T>(store: Writable<T[]>, limit: number): Writable<T[]> {
 	};
 }
 
+// Lines come in bursts and the copy holds up to 500 of them: written once a frame, not once a line.
 export const terminalMessages = capped(
-	sessionStore<TerminalEntry[]>(STORAGE_KEYS.session.terminal, []),
+	sessionStore<TerminalEntry[]>(STORAGE_KEYS.session.terminal, [], { perFrame: true }),
 	TERMINAL_LIMIT
 );
 export const focusedCorvane = sessionStore<string | null>(STORAGE_KEYS.session.focusedCorvane, null);
