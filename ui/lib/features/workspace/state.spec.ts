@@ -39,4 +39,16 @@ describe('terminalMessages', () => {
 		await new Promise((frame) => requestAnimationFrame(frame));
 		expect(write).toHaveBeenCalledTimes(2);
 	});
+
+	it('leaves inline images out of the session copy, and only there', () => {
+		const images = { images: ['aGk='], image_base64: 'aGk=', image_url: '/generated.svg', memory_segments: ['x'] };
+		terminalMessages.set([{ ...line(1), additional_data: images }, line(2)]);
+		dispatchEvent(new Event('pagehide'));
+		const stored = JSON.parse(sessionStorage.getItem('terminal')!);
+		expect(stored.map((e: TerminalEntry) => e.additional_data)).toEqual([
+			{ image_url: '/generated.svg', memory_segments: ['x'] },
+			{}
+		]);
+		expect(get(terminalMessages)[0].additional_data).toEqual(images);
+	});
 });
