@@ -12,7 +12,8 @@ json& status(Ctx& ctx) {
     return ctx.store["answers"]["getPocketTtsStatus"];
 }
 
-// A reset brings back the fixture without the mark, so timers of an earlier run find another one and do nothing.
+// A reset brings back the fixture without the mark, so timers of an earlier run find another one and do
+// nothing.
 int next_run(Ctx& ctx, const char* key) {
     int run = ctx.store["pocket_tts_runs"].value(key, 0) + 1;
     ctx.store["pocket_tts_runs"][key] = run;
@@ -25,7 +26,8 @@ bool still(Ctx& ctx, const char* key, int run) {
 
 std::string model_for(Ctx& ctx) {
     const json& settings = ctx.store["settings"]["pocket_tts"];
-    std::string custom = settings.is_object() && settings["custom_model"].is_string() ? settings["custom_model"] : "";
+    std::string custom =
+        settings.is_object() && settings["custom_model"].is_string() ? settings["custom_model"] : "";
     if (!custom.empty()) return custom;
     std::string quality = settings.is_object() ? settings.value("quality", "standard") : "standard";
     const json& models = ctx.store["pocket_tts_models"];
@@ -66,7 +68,8 @@ Response pocket_tts_status(Ctx& ctx, Req&) {
     // Some languages have one model size only.
     const json& single = ctx.store["pocket_tts_single_size_languages"];
     std::string spoken = ctx.store["settings"].value("spoken_language", "");
-    if (single.is_array() && std::ranges::find(single, json(spoken)) != single.end()) answer["has_high_quality"] = false;
+    if (single.is_array() && std::ranges::find(single, json(spoken)) != single.end())
+        answer["has_high_quality"] = false;
     return Response::of(answer);
 }
 
@@ -79,7 +82,8 @@ Response pocket_tts_precompute(Ctx& ctx, Req&) {
     json& s = status(ctx);
     if (s.value("is_loading", false)) return Response::of({{"started", false}, {"reason", "model loading"}});
     if (s.value("precompute_running", false))
-        return Response::of({{"started", false}, {"reason", "already running"}, {"total", s["precompute_total"]}});
+        return Response::of(
+            {{"started", false}, {"reason", "already running"}, {"total", s["precompute_total"]}});
     json answer = ctx.store["answers"]["precomputePocketTtsVoices"];
     if (!answer.value("started", false)) return Response::of(answer);
     int total = answer.value("total", 0);

@@ -395,7 +395,8 @@ TEST(Operations, PocketTtsLoadsAfterAChangeAndPreparesVoicesOneByOne) {
     EXPECT_FALSE(status()["is_loading"].get<bool>()) << "the core has not begun yet";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(status()["is_loading"].get<bool>());
-    EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body()["reason"], "model loading");
+    EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body()["reason"],
+              "model loading");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(status()["is_loading"].get<bool>());
     EXPECT_EQ(status()["model"], "pocket-tts-high_24l");

@@ -21,7 +21,7 @@ before(async () => {
 	core = await startCore({
 		bind: '127.0.0.2',
 		allowOrigins: [site.url],
-		args: ['--timeline=ready', `--fixture=${fixtureFile(patch)}`]
+		args: ['--timeline=ready', '--pocket-load-delay-ms=400', '--pocket-load-ms=1200', `--fixture=${fixtureFile(patch)}`]
 	});
 });
 after(async () => {
@@ -45,11 +45,13 @@ async function openSettings(path) {
 	return opened;
 }
 
-/** The distance of an element's top from the top of the settings' scroll area. */
-const offsetInContent = (page, id) =>
+/** The element is at the top of the settings' scroll area, or as near as the area can scroll. */
+const landedOn = (page, id) =>
 	page.evaluate((target) => {
-		const area = document.querySelector('[data-settings-content]').getBoundingClientRect();
-		return Math.round(document.getElementById(target).getBoundingClientRect().top - area.top);
+		const area = document.querySelector('[data-settings-content]');
+		const top = document.getElementById(target).getBoundingClientRect().top - area.getBoundingClientRect().top;
+		const atBottom = area.scrollTop > 0 && area.scrollTop + area.clientHeight >= area.scrollHeight - 2;
+		return Math.abs(top) <= 20 || (atBottom && top > 0 && top < area.clientHeight);
 	}, id);
 
 const segment = (page, name, value) => page.locator(`[data-part="item"]:has(input[name="${name}"][value="${value}"])`);
@@ -59,7 +61,7 @@ describe('speech recognition tab', { concurrency: false }, () => {
 		const { page, close } = await openSettings('/settings?tab=stt#vocabulary');
 		try {
 			await page.waitForTimeout(900);
-			assert.ok(Math.abs(await offsetInContent(page, 'vocabulary')) <= 20);
+			assert.ok(await landedOn(page, 'vocabulary'));
 		} finally {
 			await close();
 		}
@@ -99,9 +101,9 @@ describe('speech recognition tab', { concurrency: false }, () => {
 	it('Try it, Stop and the numbers line', async () => {
 		const { page, close } = await openSettings('/settings?tab=stt');
 		try {
-			await page.getByRole('button', { name: 'Try it' }).click();
+			await page.getByRole('button', { name: 'Try it', exact: true }).click();
 			await page.locator('[data-speak-now]').waitFor();
-			await page.getByRole('button', { name: 'Stop' }).click();
+			await page.getByRole('button', { name: 'Stop', exact: true }).click();
 			const numbers = page.locator('[data-stt-test-numbers]');
 			await numbers.waitFor();
 			assert.equal(await page.locator('[data-stt-test-text]').textContent(), 'test one two');
@@ -137,6 +139,73 @@ describe('speech recognition tab', { concurrency: false }, () => {
 			await page.locator(':has(> input[name="debug_mode"]) [data-part="control"]').click();
 			await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.debug_mode === true);
 			assert.deepEqual((await lastSave()).stt.vocabulary, ['Quantum', 'Idris']);
+		} finally {
+			await close();
+		}
+	});
+});
+
+describe('speech output tab', { concurrency: false }, () => {
+	it('a link with "#shut-up-key" lands on the key, still there after 800 ms', async () => {
+		const { page, close } = await openSettings('/settings?tab=tts#shut-up-key');
+		try {
+			await page.waitForTimeout(900);
+			assert.ok(await landedOn(page, 'shut-up-key'));
+		} finally {
+			await close();
+		}
+	});
+
+	it('a quality change shows the banner through the load, then the new model; a precompute shows its progress', async () => {
+		const { page, close } = await openSettings('/settings?tab=tts');
+		try {
+			await page.locator('[data-pocket-model]').getByText('pocket-tts 1.0 · pocket-tts-standard').waitFor();
+			await page.locator('[data-pocket-tts] [data-select] input').first().click();
+			await page.locator('[data-option="high"]').click();
+			await page.locator('[data-pocket-loading]').waitFor();
+			await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.pocket_tts?.quality === 'high');
+			await page.locator('[data-pocket-loading]').waitFor({ state: 'detached', timeout: 10_000 });
+			await page.locator('[data-24l-warning]').waitFor();
+			assert.match(await page.locator('[data-pocket-model]').textContent(), /pocket-tts-high_24l$/);
+
+			await page.getByRole('button', { name: 'Precompute all custom voices' }).click();
+			await page
+				.locator('[data-precompute-progress]')
+				.getByText(/^Generating voice \d of 3: voice-\d$/)
+				.waitFor();
+			await page
+				.locator('[data-precompute-message]')
+				.getByText('Done: 3 voice(s) prepared.')
+				.waitFor({ timeout: 10_000 });
+			assert.equal((await ops('precomputePocketTtsVoices')).length, 1);
+		} finally {
+			await close();
+		}
+	});
+
+	it('a new rule goes first and saves; its written side is previewed as written, its spoken side not', async () => {
+		const { page, close } = await openSettings('/settings?tab=tts#pronunciation');
+		try {
+			const row = page.locator('[data-pronunciation-new]');
+			await row.locator('input[name="written"]').fill(' aUEC ');
+			await row.locator('input[name="spoken"]').fill('Alpha U E C');
+			await row.locator('input[name="spoken"]').press('Enter');
+			await waitForJournal(core, (e) => e.op === 'saveSettings' && e.body?.pronunciation?.rules?.length === 1);
+			assert.deepEqual((await lastSave()).pronunciation.rules, [{ written: 'aUEC', spoken: 'Alpha U E C' }]);
+			const rule = page.locator('[data-pronunciation-rules] [data-pronunciation-row]').first();
+			const previews = rule.locator('.voice-preview');
+			await previews.nth(0).click();
+			const written = await waitForJournal(core, (e) => e.op === 'playPocketTts');
+			assert.deepEqual([written[0].query.text, String(written[0].query.as_written)], ['aUEC', 'true']);
+			assert.deepEqual(written[0].body.config, { voice: null, speed: 1, output_streaming: true });
+			await page.waitForTimeout(1000);
+			await rule.locator('.voice-preview').nth(1).click();
+			const both = await waitForJournal(core, (e) => e.op === 'playPocketTts' && e.query.text === 'Alpha U E C');
+			assert.notEqual(String(both[0].query.as_written), 'true');
+			// The preset's rules show, dimmed while it is off.
+			const preset = page.locator('[data-pronunciation-preset="star-citizen"][data-on="false"]');
+			await preset.waitFor();
+			assert.equal(await preset.locator('[data-pronunciation-row]').count(), 2);
 		} finally {
 			await close();
 		}
