@@ -7,9 +7,9 @@ import {
 	applySttMode,
 	coalesce,
 	createSttTest,
-	editWords,
 	executionProviders,
 	filterWords,
+	removeWord,
 	shownVoiceActivation,
 	STT_NUMBERS,
 	sttModeOf,
@@ -152,18 +152,8 @@ describe('recognition test', () => {
 });
 
 describe('word lists', () => {
-	it.each([
-		[
-			'a chip removed in a filtered view takes every equal word',
-			['Ab', 'x', 'Ab', 'cab'],
-			'AB ',
-			['cab', 'Ab'],
-			['x', 'cab']
-		],
-		['a word added in the view is appended', ['Ab', 'x'], 'a', ['Ab', 'Alpha'], ['Ab', 'x', 'Alpha']],
-		['an unchanged view keeps the list', ['b', 'a', 'b'], '', ['b', 'a', 'b'], ['b', 'a', 'b']]
-	])('%s', (_name, all, filter, view, expected) => {
-		expect(editWords(all, filter, view)).toEqual(expected);
+	it('a removed word takes every equal word of the whole list', () => {
+		expect(removeWord(['Ab', 'x', 'Ab', 'ab'], 'Ab')).toEqual(['x', 'ab']);
 	});
 
 	it('filters on the trimmed lower-case text; an empty filter shows all', () => {

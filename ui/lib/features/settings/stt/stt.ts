@@ -151,25 +151,16 @@ export function sttTestNumbers(result: SttTestResult) {
 	};
 }
 
+/** Whether a word shows under a filter already trimmed and in lower case (none: every word). */
+export const wordMatches = (word: string, wanted: string): boolean => !wanted || word.toLowerCase().includes(wanted);
+
 /** The words of a preset editor's view: all of them, or those that hold the trimmed filter in any case. */
 export function filterWords(words: readonly string[], filter: string): string[] {
 	const wanted = filter.trim().toLowerCase();
-	return wanted ? words.filter((word) => word.toLowerCase().includes(wanted)) : [...words];
+	return words.filter((word) => wordMatches(word, wanted));
 }
 
-/**
- * The whole list after the user edited the view of it: a word that left the view leaves the whole list with
- * every equal word, a word that came in is appended.
- */
-export function editWords(all: readonly string[], filter: string, view: readonly string[]): string[] {
-	const counts = new Map<string, number>();
-	for (const word of filterWords(all, filter)) counts.set(word, (counts.get(word) ?? 0) + 1);
-	const added: string[] = [];
-	for (const word of view) {
-		const left = counts.get(word) ?? 0;
-		if (left > 0) counts.set(word, left - 1);
-		else added.push(word);
-	}
-	const removed = new Set([...counts].filter(([, left]) => left > 0).map(([word]) => word));
-	return [...all.filter((word) => !removed.has(word)), ...added];
+/** A removed chip takes every equal word with it. */
+export function removeWord(words: readonly string[], word: string): string[] {
+	return words.filter((other) => other !== word);
 }

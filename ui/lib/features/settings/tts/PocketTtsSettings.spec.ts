@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import '$lib/kit/components/testDom';
-import type { Settings } from '$lib/platform/core/records/settings';
+import type { PocketTtsStatus, Settings } from '$lib/platform/core/records/settings';
 import PocketTtsSettings from './PocketTtsSettings.svelte';
 
 afterEach(cleanup);
@@ -11,7 +11,9 @@ describe('PocketTtsSettings', () => {
 		let settle!: () => void;
 		const settled = vi.fn(() => new Promise<void>((resolve) => (settle = resolve)));
 		const core = {
-			getPocketTtsStatus: vi.fn(async () => ({ model: 'std', version: '', precompute_running: false })),
+			getPocketTtsStatus: vi.fn(
+				async () => ({ model: 'std', version: '', precompute_running: false }) as PocketTtsStatus
+			),
 			getPocketTtsModels: vi.fn(async () => []),
 			precomputePocketTtsVoices: vi.fn(),
 			startPocketTts: vi.fn(async () => null),
