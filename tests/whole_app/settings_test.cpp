@@ -109,10 +109,19 @@ TEST_F(SettingsPages, TheHeadsetLinkLandsOnTheShutUpKeyAndAQualityChangeShowsThe
                    "area.top) <= 20;",
                    2s));
 
-    ASSERT_TRUE(driver_->click("[data-pocket-tts] [data-select] input"));
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-option=\"high\"]') !== null;", 5s));
-    ASSERT_TRUE(driver_->click("[data-option=\"high\"]"));
-    EXPECT_TRUE(page_holds("return document.querySelector('[data-pocket-loading]') !== null;", 5s));
+    // The quality select's list opens on a click and takes a click on an option once it shows.
+    bool loading = false;
+    for (int attempt = 0; attempt < 3 && !loading; ++attempt) {
+        ASSERT_TRUE(driver_->click("[data-pocket-tts] [data-select] input"));
+        if (!page_holds("const o = document.querySelector('[data-option=\"high\"]'); "
+                        "return o !== null && o.getClientRects().length > 0;",
+                        5s))
+            continue;
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(driver_->click("[data-option=\"high\"]"));
+        loading = page_holds("return document.querySelector('[data-pocket-loading]') !== null;", 3s);
+    }
+    EXPECT_TRUE(loading) << page_text("return document.querySelector('[data-pocket-tts]')?.innerText;");
     EXPECT_TRUE(
         page_holds("return document.querySelector('[data-pocket-loading]') === null && "
                    "document.querySelector('[data-24l-warning]') !== null;",

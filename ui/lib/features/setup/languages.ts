@@ -1,5 +1,3 @@
-import { m } from '$lib/kit/i18n';
-
 export const SUPPORTED_SPOKEN_LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'pt', 'nl'] as const;
 export type SpokenLanguageCode = (typeof SUPPORTED_SPOKEN_LANGUAGES)[number];
 
@@ -37,20 +35,4 @@ export function defaultSpokenLanguage(
 	const browser = browserLanguage ?? (typeof navigator === 'undefined' ? '' : navigator.language);
 	for (const candidate of [base(appLanguage), base(browser)]) if (isSpokenLanguageCode(candidate)) return candidate;
 	return 'en';
-}
-
-const UI_NAMES: Record<SpokenLanguageCode, () => string> = {
-	en: m.language_en,
-	de: m.language_de,
-	fr: m.language_fr,
-	es: m.language_es,
-	it: m.language_it,
-	pt: m.language_pt,
-	nl: m.language_nl
-};
-
-/** A spoken language in the UI's language; for "other" the other language's own name. */
-export function spokenLanguageName(code: string, other?: { name?: string; english_name?: string } | null): string {
-	if (isSpokenLanguageCode(code)) return UI_NAMES[code]();
-	return other?.name || other?.english_name || m.spoken_language_other();
 }
