@@ -59,7 +59,7 @@ describe('program servers on the master client', () => {
 		const edit = page.locator('[data-mcp-form="runner"]');
 		await edit.locator('input[name="mcp-display-name"]').fill('Runner two');
 		await edit.locator('[data-mcp-save]').click();
-		for (const until = Date.now() + 10_000; (await saves()).length < 2; ) {
+		for (const until = Date.now() + 10_000; (await saves()).length < 2;) {
 			assert.ok(Date.now() < until, 'the edit is saved');
 			await new Promise((r) => setTimeout(r, 50));
 		}
