@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, waitFor } from '@testing-library/svelte';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import '$lib/kit/components/testDom';
 import type { CorvaneConfig, CorvaneConfigFile } from '$lib/platform/core/records/configuration';
 import type { Settings } from '$lib/platform/core/records/settings';
@@ -9,7 +9,9 @@ const core = vi.hoisted(() => ({
 	getCorvaneMcps: vi.fn(),
 	getCorvaneSkills: vi.fn(),
 	getMissingCorvaneSkills: vi.fn(async () => []),
-	getSkillVerdicts: vi.fn(async () => [])
+	getSkillVerdicts: vi.fn(async () => []),
+	toggleCorvaneMcp: vi.fn(),
+	toggleCorvaneSkill: vi.fn()
 }));
 vi.mock('$lib/platform/core', async (original) => ({
 	...(await original<typeof import('$lib/platform/core')>()),
@@ -86,5 +88,25 @@ describe('an answer for a Corvane no longer shown', () => {
 		await new Promise((resolve) => setTimeout(resolve, 10));
 		expect(target.config[field]).toEqual(['Own']);
 		expect(clippy[field]).toBeUndefined();
+	});
+});
+
+describe('a switch the core refuses', () => {
+	it.each([
+		['MCP server', McpServerList, core.getCorvaneMcps, [server('web', false)], core.toggleCorvaneMcp, 'mcp-toggle-web'],
+		['skill', SkillsList, core.getCorvaneSkills, [skill('Timer', false)], core.toggleCorvaneSkill, 'skill-toggle-Timer']
+	] as const)('of a %s goes back', async (_name, List, read, answer, toggle, name) => {
+		read.mockResolvedValue(answer);
+		toggle.mockRejectedValue(new Error('refused'));
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const { service } = fakeConnection();
+		const props = { target: editorTarget('Clippy'), ws: service, settings: {} as Settings };
+		render(List as typeof McpServerList, { props } as never);
+		const input = () => document.querySelector(`input[name="${name}"]`) as HTMLInputElement;
+		await waitFor(() => expect(input()).not.toBeNull());
+		await fireEvent.click(document.querySelector(`:has(> input[name="${name}"]) > [data-part="control"]`)!);
+		await waitFor(() => expect(toggle).toHaveBeenCalled());
+		await new Promise((resolve) => setTimeout(resolve, 10));
+		expect(input().checked).toBe(false);
 	});
 });
