@@ -1,7 +1,10 @@
 import type { Component } from 'svelte';
+import { LocalAiPlayground } from '$lib/features/playground';
 
 /** The drawers the pages open by id. */
 export type DrawerId = 'audio-library' | 'edit-command' | 'local-ai-playground' | 'embedding-inspector';
 
 /** Drawer components by drawer id; each drawer's feature adds its own. */
-export const drawerRegistry: Partial<Record<DrawerId, Component>> = {};
+export const drawerRegistry: Partial<Record<DrawerId, Component>> = {
+	'local-ai-playground': LocalAiPlayground
+};
