@@ -9,14 +9,27 @@
 namespace standin {
 namespace {
 
+// Each call toggles its file, as the core's player does: a second call stops a file still playing, and only a
+// file that played to its end reports so.
 Response play_from_library(Ctx& ctx, Req& req) {
     json entry = {{"name", q_str(req, "name")}, {"path", q_opt(req, "path").value_or("")}};
     q_num(req, "volume");
-    if (ctx.options.audio)
-        ctx.audio.tone_ms(600);
-    else
-        ctx.audio.gap(600);
-    ctx.audio.then([&ctx, entry] {
+    const std::string key = entry["path"].get<std::string>() + "/" + entry["name"].get<std::string>();
+    json& playing = ctx.store["runtime"]["library_playing"];
+    if (!playing.is_object()) playing = json::object();
+    if (playing.contains(key)) {
+        playing.erase(key);
+        return ok();
+    }
+    int seq = ctx.store["runtime"].value("library_seq", 0) + 1;
+    ctx.store["runtime"]["library_seq"] = seq;
+    playing[key] = seq;
+    const int ms = ctx.options.audio_library_play_ms;
+    if (ctx.options.audio) ctx.audio.tone_ms(ms);
+    ctx.after(ms, [&ctx, entry, key, seq] {
+        json& now = ctx.store["runtime"]["library_playing"];
+        if (!now.is_object() || now.value(key, 0) != seq) return;
+        now.erase(key);
         ctx.push({{"command", "audio_library_playback_finished"}, {"audio_file", entry}});
     });
     return ok();

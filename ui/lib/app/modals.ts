@@ -8,6 +8,7 @@ import { AcceptTermsModal } from '$lib/features/terms';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
 import { WhatsNewModal } from '$lib/features/updates';
 import { AvailableSkillsModal } from '$lib/features/skills';
+import { AudioFileChooserModal } from '$lib/features/audio-library';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -43,7 +44,8 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalCorvaneSwap: CorvaneSwapModal as Component,
 	modalEnhanceBackstory: EnhanceBackstoryModal as Component,
 	modalWhatsNew: WhatsNewModal as Component,
-	modalAvailableSkills: AvailableSkillsModal as Component
+	modalAvailableSkills: AvailableSkillsModal as Component,
+	modalSelectAudioFile: AudioFileChooserModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */
