@@ -11,6 +11,8 @@ import { nativeBackend } from '$lib/platform/native';
 import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
 import { createModelMetadata } from '$lib/features/workspace';
 import { CropAvatarModal } from '$lib/features/avatar-studio';
+import { CommandActionSummary } from '$lib/features/commands';
+import type { CommandAction } from '$lib/platform/core/records/configuration';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -61,6 +63,17 @@ const kit = {
 		(window as unknown as { __lookupMs: number }).__lookupMs = performance.now() - t0;
 		modalStore.trigger({ type: 'component', component: { ref: ModelSelectorModal, props: { models } } });
 		mount(ModelSelectorModal, { target: host(), props: { models } });
+	},
+	/** Command rows with their action summaries in a table of the given width; answers the table. */
+	commandSummaries(commands: CommandAction[][], truncate: boolean, width: number): HTMLElement {
+		const table = host();
+		table.style.width = `${width}px`;
+		for (const actions of commands) {
+			const row = document.createElement('div');
+			table.append(row);
+			mount(CommandActionSummary, { target: row, props: { actions, truncate } });
+		}
+		return table;
 	}
 };
 
