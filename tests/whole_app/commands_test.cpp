@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Commands = SignedInAppTest;
+using CommandEditor = SignedInAppTest;
 
 // The keyboard actions of one command in the last save the core received, as "hotkey" texts.
 std::vector<std::string> saved_hotkeys(const Json& journal, const std::string& command) {
@@ -23,21 +23,23 @@ std::vector<std::string> saved_hotkeys(const Json& journal, const std::string& c
     return out;
 }
 
-TEST_F(Commands, AHotkeyRecordedInTheDrawerComesFromTheWindowsCoreAndIsSaved) {
+TEST_F(CommandEditor, AHotkeyRecordedInTheDrawerComesFromTheWindowsCoreAndIsSaved) {
     start({}, core_env());
     ASSERT_NO_FATAL_FAILURE(sign_in());
     ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
         << page_text("return document.body.innerText;");
     ASSERT_TRUE(driver_->click("[data-corvane-row=\"Clippy\"] [data-action=\"configure\"]"));
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-section-link=\"commands\"]') !== null;", 20s));
+    ASSERT_TRUE(
+        page_holds("return document.querySelector('[data-section-link=\"commands\"]') !== null;", 20s));
     // A dialog still waiting from the sign-in (the terms) is closed first.
     driver_->run("document.querySelector('[data-modal] button')?.click();");
     driver_->run("document.querySelector('[data-section-link=\"commands\"]').click();");
     ASSERT_TRUE(page_holds("return document.querySelector('[data-command=\"OpenMap\"]') !== null;", 10s));
     driver_->run("document.querySelector('[data-command=\"OpenMap\"] td:last-child').click();");
-    ASSERT_TRUE(page_holds("return document.querySelector('[data-drawer=\"edit-command\"] [data-add=\"single\"]') "
-                           "!== null;",
-                           10s))
+    ASSERT_TRUE(
+        page_holds("return document.querySelector('[data-drawer=\"edit-command\"] [data-add=\"single\"]') "
+                   "!== null;",
+                   10s))
         << page_text("return document.body.innerText;");
     driver_->run("document.querySelector('[data-drawer=\"edit-command\"] [data-add=\"single\"]').click();");
 
@@ -51,7 +53,8 @@ TEST_F(Commands, AHotkeyRecordedInTheDrawerComesFromTheWindowsCoreAndIsSaved) {
     EXPECT_EQ(hotkeys, (std::vector<std::string>{"m", "ctrl+k"}));
     bool asked = false;
     for (const auto& e : core_journal())
-        asked = asked || (e.value("ws_in", false) && e.dump().find("record_keyboard_actions") != std::string::npos);
+        asked = asked ||
+                (e.value("ws_in", false) && e.dump().find("record_keyboard_actions") != std::string::npos);
     EXPECT_TRUE(asked) << "the recording was asked of the window's core";
 
     ASSERT_TRUE(driver_->close_window());
