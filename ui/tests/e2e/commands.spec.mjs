@@ -11,7 +11,7 @@ const pageHost = () => new URL(baseUrl()).hostname;
 let core;
 
 before(async () => {
-	core = await startFreeStandin({ allowOrigin: origin() });
+	core = await startFreeStandin({ allowOrigin: origin(), fixture: { settings: { hud_server: { enabled: true } } } });
 });
 after(() => core?.stop());
 beforeEach(() => core.control('reset'));
@@ -141,6 +141,81 @@ describe('commands', () => {
 		const last = commandIn(all[1], 'OpenMap');
 		assert.equal(last.description, 'Opens the star map');
 		assert.deepEqual(last.actions.slice(1), [{ wait: 0 }, { write: '' }]);
+		await close();
+	});
+});
+
+describe('memories and the HUD pill', () => {
+	it('reads an empty or failing memory store again, up to three times, and lists what it then holds', async () => {
+		await post('fail', { op: 'getMemories', status: 500, times: 2 });
+		const { page, close } = await open('/configs/General/edit/Clippy?tab=memory');
+		await page.locator('[data-memory="m-1"]').waitFor();
+		assert.equal((await core.journal()).filter((e) => e.op === 'getMemories').length, 3);
+		assert.equal(await page.locator('[data-memory="m-5"] [data-memory-label]').textContent(), 'Sessions');
+		await page.locator('[data-memory-type="episode"]').click();
+		assert.equal(await page.locator('[data-memory]').count(), 2);
+		await close();
+	});
+
+	it("names the HUD profile of the configuration and follows the core's changes", async () => {
+		const { page, close } = await open('/configs/General/edit/Clippy');
+		const pill = page.locator('[data-hud-pill]');
+		await pill.waitFor();
+		assert.match(await pill.textContent(), /HUD profile Default/);
+		const state = await (await fetch(`${core.base}/hud/profiles`)).json();
+		state.profiles[1].configs = ['General'];
+		await post('emit', { message: { command: 'hud_profiles_changed', state } });
+		await page.locator(`[data-hud-pill="${state.profiles[1].id}"]`).waitFor();
+		assert.match(await pill.textContent(), new RegExp(`HUD profile ${state.profiles[1].name}`));
+		assert.equal(await pill.getAttribute('href'), '/settings?tab=hud');
+		await close();
+	});
+});
+
+describe('audio library drawer', () => {
+	it("stores the ElevenLabs key over the core's current secrets, then offers generation", async () => {
+		const { page, close } = await open('/configs/General');
+		// Another client stores a secret after this page has read them.
+		await fetch(`${core.base}/secrets`, {
+			method: 'POST',
+			headers: { 'content-type': 'application/json' },
+			body: JSON.stringify({ openai: 'sk-other' })
+		});
+		await page.locator('[data-frame="header"] button[aria-label="Audio Library"]').click();
+		const drawer = page.locator('[data-drawer="audio-library"]');
+		const field = drawer.locator('input[name="elevenlabs"], [data-secret="elevenlabs"] input').first();
+		await field.fill('el-key');
+		await field.blur();
+		const [posted] = await waitForJournal(core, (e) => e.op === 'postSecrets' && e.body?.elevenlabs === 'el-key');
+		assert.equal(posted.body.openai, 'sk-other');
+		await drawer.locator('[data-sfx-form]').waitFor();
+		await drawer.locator('#sfx-prompt').fill('Laser Blast!');
+		assert.equal(await drawer.locator('#sfx-name').inputValue(), '11L-laser-blast');
+		assert.match(await drawer.locator('[data-generate]').textContent(), /100 characters/);
+		await drawer.locator('[data-generate]').click();
+		const [generated] = await waitForJournal(core, (e) => e.op === 'generateSfxElevenlabs');
+		assert.equal(generated.query.name, '11L-laser-blast.mp3');
+		await close();
+	});
+});
+
+describe('defaults editor', () => {
+	it('saves with the core validating, warns about a prompt without placeholders and shows a failed save', async () => {
+		const { page, close } = await open('/configs/edit-defaults');
+		const prompt = page.locator('[data-system-prompt]');
+		await prompt.fill('You are {backstory}.');
+		await prompt.blur();
+		const [saved] = await waitForJournal(core, (e) => e.op === 'saveDefaultsConfig');
+		assert.deepEqual([saved.query.silent, saved.query.skip_config_validation], ['true', 'false']);
+		assert.equal(saved.body.prompts.system_prompt, 'You are {backstory}.');
+		await page.locator('[data-toast]', { hasText: "'backstory' and 'skills'" }).waitFor();
+
+		await post('fail', { op: 'saveDefaultsConfig', status: 400, detail: 'Invalid defaults', times: 1 });
+		await prompt.fill('You are {backstory}. {skills}');
+		await prompt.blur();
+		await page.locator('[data-toast]', { hasText: 'Invalid defaults' }).waitFor();
+		await page.locator('[data-close]').click();
+		await page.waitForURL((url) => url.pathname === '/settings');
 		await close();
 	});
 });

@@ -75,6 +75,21 @@ describe('skills section', () => {
 		const showcase = save.body.corvane_config.skills.find((s) => s.name === 'Showcase');
 		assert.equal(showcase.custom_properties.find((p) => p.id === 'greeting').value, 'Ahoy');
 		assert.deepEqual(save.body.corvane_config.discoverable_skills, ['Timer', 'Weather']);
+
+		// Audio files come from the library's chooser, which closes once its answer is stored.
+		await page.locator('[data-property="chime"] [data-choose-audio]').click();
+		const chooser = page.locator('[data-audio-chooser]');
+		await chooser.locator('[data-folder="folder:alerts"] button').click();
+		await chooser.locator('[data-file="alerts/alarm.wav"] input[type="checkbox"]').check();
+		await page.locator('[data-confirm]').click();
+		await chooser.waitFor({ state: 'detached' });
+		await page.locator('[data-property="chime"] [data-audio-names]').getByText('alarm.wav').waitFor();
+		const chime = (e) =>
+			e.body?.corvane_config?.skills
+				?.find((s) => s.name === 'Showcase')
+				?.custom_properties.find((p) => p.id === 'chime')?.value;
+		const [withChime] = await waitForJournal(core, (e) => e.op === 'saveCorvaneConfig' && chime(e));
+		assert.deepEqual(chime(withChime).files, [{ name: 'alarm.wav', path: 'alerts' }]);
 		await close();
 	});
 

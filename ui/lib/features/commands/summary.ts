@@ -53,3 +53,18 @@ export function fittingBadges(widths: number[], available: number): number {
 	}
 	return widths.length;
 }
+
+// One observer for every row: a list of many commands would otherwise make one each.
+let observer: ResizeObserver | undefined;
+const onResize = new WeakMap<Element, () => void>();
+
+/** Calls back on every size change of the element; answers the function that stops it. */
+export function observeSize(element: Element, callback: () => void): () => void {
+	observer ??= new ResizeObserver((entries) => entries.forEach((entry) => onResize.get(entry.target)?.()));
+	onResize.set(element, callback);
+	observer.observe(element);
+	return () => {
+		observer?.unobserve(element);
+		onResize.delete(element);
+	};
+}

@@ -12,3 +12,4 @@ export { default as EnhanceBackstoryModal } from './EnhanceBackstoryModal.svelte
 export { default as ProviderSelectorModal } from './ProviderSelectorModal.svelte';
 export { default as ModelSelectorModal } from './ModelSelectorModal.svelte';
 export { default as ModelSelectionButton } from './ModelSelectionButton.svelte';
+export { default as AiSection } from './AiSection.svelte';

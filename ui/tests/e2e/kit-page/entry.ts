@@ -13,6 +13,8 @@ import { createModelMetadata } from '$lib/features/workspace';
 import HotwordPresetEditor from '$lib/features/settings/stt/HotwordPresetEditor.svelte';
 import PronunciationSettings from '$lib/features/settings/tts/PronunciationSettings.svelte';
 import { CropAvatarModal } from '$lib/features/avatar-studio';
+import { CommandActionSummary } from '$lib/features/commands';
+import type { CommandAction } from '$lib/platform/core/records/configuration';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -63,6 +65,17 @@ const kit = {
 		(window as unknown as { __lookupMs: number }).__lookupMs = performance.now() - t0;
 		modalStore.trigger({ type: 'component', component: { ref: ModelSelectorModal, props: { models } } });
 		mount(ModelSelectorModal, { target: host(), props: { models } });
+	},
+	/** Command rows with their action summaries in a table of the given width; answers the table. */
+	commandSummaries(commands: CommandAction[][], truncate: boolean, width: number): HTMLElement {
+		const table = host();
+		table.style.width = `${width}px`;
+		for (const actions of commands) {
+			const row = document.createElement('div');
+			table.append(row);
+			mount(CommandActionSummary, { target: row, props: { actions, truncate } });
+		}
+		return table;
 	},
 	/** A hotword preset's editor over a word list the core answers at once. */
 	presetEditor(words: string[]): void {
