@@ -15,14 +15,15 @@ const VOICES: Voice[] = [
 	{ id: '', name: 'No id' } as Voice
 ];
 
-function mount(props: Record<string, unknown>) {
+function mount(props: Record<string, unknown> & { load: () => Promise<Voice[] | null | undefined> }) {
 	const onchange = vi.fn();
 	const result = render(VoicePicker, {
 		props: { provider: 'edge_tts', spokenLanguage: 'de', previewConfig: () => ({}), onchange, ...props }
 	});
 	return { ...result, onchange };
 }
-const dialogFilters = () => (get(modalStore)[0].component as { props: { filters: unknown } }).props.filters;
+type DialogProps = { filters: unknown; onfilters: (filters: unknown) => void };
+const dialog = () => (get(modalStore)[0].component as unknown as { props: DialogProps }).props;
 
 beforeEach(() => {
 	modalStore.clear();
@@ -67,9 +68,8 @@ describe('VoicePicker', () => {
 		await vi.waitFor(() => expect(document.querySelector('[data-voice-button]')).toBeTruthy());
 		document.querySelector<HTMLButtonElement>('[data-voice-button]')!.click();
 		await vi.waitFor(() => expect(get(modalStore)).toHaveLength(1));
-		expect(dialogFilters()).toEqual({ language: 'en', gender: 'all', kind: 'all' });
-		const props = (get(modalStore)[0].component as { props: { onfilters: (f: unknown) => void } }).props;
-		props.onfilters({ language: 'de', gender: 'Female', kind: 'all' });
+		expect(dialog().filters).toEqual({ language: 'en', gender: 'all', kind: 'all' });
+		dialog().onfilters({ language: 'de', gender: 'Female', kind: 'all' });
 		expect(get(ttsLanguageFilter)).toBe('de');
 	});
 
@@ -77,8 +77,7 @@ describe('VoicePicker', () => {
 		const { component, onchange } = mount({ load: async () => VOICES, voice: 'guy' });
 		await vi.waitFor(() => expect(document.querySelector('[data-voice-button]')).toBeTruthy());
 		document.querySelector<HTMLButtonElement>('[data-voice-button]')!.click();
-		const props = (get(modalStore)[0].component as { props: { onfilters: (f: unknown) => void } }).props;
-		props.onfilters({ language: '', gender: 'Female', kind: 'all' });
+		dialog().onfilters({ language: '', gender: 'Female', kind: 'all' });
 		voiceMarks.set({ 'edge_tts:de': { favorites: [], hidden: ['katja'] } });
 		component.selectAllVoices();
 		expect(onchange).toHaveBeenLastCalledWith(['jenny']);
