@@ -10,7 +10,7 @@ const newPage = useBrowser();
 let world;
 
 before(async () => {
-	world = await startSignInWorld({ api: { termsAccepted: true }, tour: true });
+	world = await startSignInWorld({ api: { termsAccepted: true } });
 });
 after(async () => {
 	await world?.close();

@@ -4,11 +4,12 @@ import type { Component } from 'svelte';
 import AudioLines from '@lucide/svelte/icons/audio-lines';
 import Brain from '@lucide/svelte/icons/brain';
 import KeyRound from '@lucide/svelte/icons/key-round';
-import Layers from '@lucide/svelte/icons/layers';
 import Mic from '@lucide/svelte/icons/mic';
+import Monitor from '@lucide/svelte/icons/monitor';
 import Plug from '@lucide/svelte/icons/plug';
 import Puzzle from '@lucide/svelte/icons/puzzle';
 import Rocket from '@lucide/svelte/icons/rocket';
+import SettingsIcon from '@lucide/svelte/icons/settings';
 import SlidersHorizontal from '@lucide/svelte/icons/sliders-horizontal';
 import SquareTerminal from '@lucide/svelte/icons/square-terminal';
 import Volume2 from '@lucide/svelte/icons/volume-2';
@@ -29,7 +30,7 @@ export const settingsSections = [
 	{
 		id: 'general',
 		label: m.config_tab_general,
-		icon: SlidersHorizontal,
+		icon: SettingsIcon,
 		aliases: ['gen', 'localai', 'support', 'support-model', 'local-ai', 'local']
 	},
 	{
@@ -38,10 +39,10 @@ export const settingsSections = [
 		icon: Rocket,
 		aliases: ['star-citizen', 'sc', 'game-folder', 'log-reader']
 	},
-	{ id: 'hud', label: m.settings_hud_server, icon: Layers, aliases: ['hud-overlay', 'overlay', 'hud-profiles'] },
-	{ id: 'sound', label: m.settings_audio_devices, icon: Volume2, aliases: ['audio', 'audio-devices'] },
+	{ id: 'hud', label: m.settings_hud_server, icon: Monitor, aliases: ['hud-overlay', 'overlay', 'hud-profiles'] },
+	{ id: 'sound', label: m.settings_audio_devices, icon: AudioLines, aliases: ['audio', 'audio-devices'] },
 	{ id: 'stt', label: m.config_stt_provider, icon: Mic, aliases: ['speech-to-text'] },
-	{ id: 'tts', label: m.config_tts_provider, icon: AudioLines, aliases: ['text-to-speech'] },
+	{ id: 'tts', label: m.config_tts_provider, icon: Volume2, aliases: ['text-to-speech'] },
 	{ id: 'secrets', label: m.secrets, icon: KeyRound, aliases: ['keys', 'api-keys'] }
 ] as const satisfies SectionRegistry;
 
