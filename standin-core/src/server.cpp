@@ -124,8 +124,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         log_and_write(resolve(std::move(resp)));
     }
 
-    // A held answer waits for its timer; a peer that closes the connection first gave the call up (a cancelled
-    // preview, say), which the journal notes as {op, cancelled: true}.
+    // A held answer waits for its timer; a peer that closes the connection first gave the call up (a
+    // cancelled preview, say), which the journal notes as {op, cancelled: true}.
     template <class Write>
     void hold(Response resp, Write log_and_write, const std::string& op) {
         auto held = std::make_shared<Response>(std::move(resp));
