@@ -27,7 +27,7 @@ const cards = (list = 'shown') =>
 	);
 const card = (id: string) => document.querySelector<HTMLElement>(`[data-voice-card="${id}"]`)!;
 
-function open(props: Partial<Record<string, unknown>> = {}) {
+async function open(props: Partial<Record<string, unknown>> = {}) {
 	const response = vi.fn();
 	modalStore.trigger({ type: 'component', response });
 	render(VoiceDialog, {
@@ -40,6 +40,8 @@ function open(props: Partial<Record<string, unknown>> = {}) {
 			...props
 		}
 	});
+	// The cards come a frame after the dialog.
+	await vi.waitFor(() => expect(document.querySelector('[data-voice-card]')).not.toBeNull());
 	return response;
 }
 
@@ -53,7 +55,7 @@ afterEach(cleanup);
 describe('voice dialog', () => {
 	it('shows cards with language badges, filters by gender and language, and answers a chosen id', async () => {
 		const onfilters = vi.fn();
-		const response = open({ onfilters });
+		const response = await open({ onfilters });
 		expect(cards()).toEqual(['guy', 'katja', 'ava']);
 		expect(within(card('katja')).getByText('German (DE)')).toBeTruthy();
 		const more = card('ava').querySelector<HTMLElement>('[data-more-languages]')!;
@@ -72,7 +74,7 @@ describe('voice dialog', () => {
 
 	it('keeps marks per provider and language; a hidden voice sits under its toggle until starred', async () => {
 		voiceMarks.set({ 'edge_tts:en': { favorites: ['ava'], hidden: ['guy'] } });
-		open();
+		await open();
 		expect(cards()).toEqual(['ava', 'katja']);
 		const toggle = document.querySelector<HTMLButtonElement>('[data-voice-hidden-toggle]')!;
 		expect(toggle.textContent).toContain('Hidden (1)');
@@ -86,7 +88,7 @@ describe('voice dialog', () => {
 	});
 
 	it('in native mode shows where a voice was recorded, and a missing clone cannot be chosen', async () => {
-		const response = open({
+		const response = await open({
 			mode: 'native',
 			provider: 'pocket_tts',
 			voices: [

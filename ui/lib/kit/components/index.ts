@@ -31,7 +31,7 @@ export {
 export { default as SearchableSelect } from './SearchableSelect.svelte';
 export { default as Slider } from './Slider.svelte';
 export { default as StandardDialog } from './StandardDialog.svelte';
-export { default as TestButton, type TestAnswer } from './TestButton.svelte';
+export { default as TestButton, default as TestConnectionButton, type TestAnswer } from './TestButton.svelte';
 export { default as TabItem } from './TabItem.svelte';
 export { default as TabStrip } from './TabStrip.svelte';
 export { default as Toasts } from './Toasts.svelte';

@@ -10,6 +10,7 @@ import { KeyRecorderModal, type KeyRecorderMeta } from '$lib/features/bindings';
 import { nativeBackend } from '$lib/platform/native';
 import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
 import { createModelMetadata } from '$lib/features/workspace';
+import { DEFAULT_FILTERS, VoiceDialog, type Voice } from '$lib/features/voices';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -49,6 +50,19 @@ const kit = {
 		(window as unknown as { __lookupMs: number }).__lookupMs = performance.now() - t0;
 		modalStore.trigger({ type: 'component', component: { ref: ModelSelectorModal, props: { models } } });
 		mount(ModelSelectorModal, { target: host(), props: { models } });
+	},
+	/** The voice dialog over a list, as a picker opens it. */
+	voiceDialog(voices: Voice[]): void {
+		const props = {
+			voices,
+			spokenLanguage: 'en',
+			provider: 'edge_tts',
+			previewConfig: (id: string) => ({ voice: id }),
+			multilingualFilter: true,
+			filters: DEFAULT_FILTERS
+		};
+		modalStore.trigger({ type: 'component', component: { ref: VoiceDialog, props } });
+		mount(VoiceDialog, { target: host(), props });
 	}
 };
 
