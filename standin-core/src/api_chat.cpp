@@ -1,5 +1,6 @@
 // CoreService: playback, chat, recordings, conversations and the avatar studio.
 #include "api_util.hpp"
+#include "avatar_files.hpp"
 #include "chat.hpp"
 #include "multipart.hpp"
 #include "routes.hpp"
@@ -11,26 +12,6 @@ const char* kOnePixelPng =
     "data:image/"
     "png;base64,"
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
-
-std::string base64(const std::string& in) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        unsigned n = (static_cast<unsigned char>(in[i]) << 16) |
-                     (static_cast<unsigned char>(in[i + 1]) << 8) | static_cast<unsigned char>(in[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out += table[(n >> k) & 63];
-    }
-    if (i < in.size()) {
-        unsigned n = static_cast<unsigned char>(in[i]) << 16;
-        if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < in.size() ? table[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 std::vector<FormPart> form_of(const Req& req) {
     auto parts = parse_multipart(req.header("content-type"), req.body);
@@ -88,13 +69,9 @@ Response generate_variant(Ctx& ctx, Req& req) {
     check_name(name);  // it names the folder of the variants
     int n = ctx.store["next_ids"]["variant"].get<int>();
     ctx.store["next_ids"]["variant"] = n + 1;
-    std::string file = "variant-" + std::to_string(n) + ".svg";
-    std::string svg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><rect width='64' height='64' "
-        "fill='#" +
-        std::string(n % 2 ? "4fd1c5" : "f6ad55") + "'/></svg>";
+    std::string file = "variant-" + std::to_string(n) + ".png";
     json variant = {{"file_name", file},
-                    {"url", "data:image/svg+xml;base64," + base64(svg)},
+                    {"url", avatar_file_url(name, file)},
                     {"prompt", body.value("prompt", "")},
                     {"style", body.value("style", "none")},
                     {"path", "/standin/avatars/" + name + "/" + file}};
@@ -171,10 +148,17 @@ void register_chat_routes(Router& r) {
         return Response::of({{"image_url", kOnePixelPng}});
     });
     r.add(s, "getImageStylePrompts", "GET", "/image-style-prompts", fixed("getImageStylePrompts"));
-    r.add(s, "writeAvatarPrompt", "POST", "/avatar-prompt", [](Ctx&, Req& req) {
+    r.add(s, "writeAvatarPrompt", "POST", "/avatar-prompt", [](Ctx& ctx, Req& req) {
         json body = body_object(req);
-        std::string prompt = "portrait of " + text_field(body, "corvane_name") + ", " +
-                             body.value("style", "none") + ", " + body.value("wishes", "");
+        std::string style = body.value("style", "none");
+        std::string phrase;
+        for (const auto& entry : ctx.store["answers"]["getImageStylePrompts"])
+            if (entry.value("style", "") == style) phrase = entry.value("prompt", "");
+        // A refined prompt describes a change of the reference picture.
+        std::string prompt = (body.value("refine", false) ? "changed portrait of " : "portrait of ") +
+                             text_field(body, "corvane_name");
+        for (const std::string& part : {phrase, body.value("wishes", std::string())})
+            if (!part.empty()) prompt += ", " + part;
         return Response::of({{"prompt", prompt}});
     });
     r.add(s, "getAvatarVariants", "GET", "/avatar-variants", [](Ctx& ctx, Req& req) {

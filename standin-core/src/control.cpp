@@ -109,7 +109,11 @@ Response do_control(Ctx& ctx, Req& req) {
         return Response::of(true);
     }
     if (path == "/__standin/ws/close") {
-        ctx.ws.close_all(1001);
+        // {"audio": true} drops the audio streams instead of the message sockets.
+        if (body.value("audio", false))
+            ctx.audio.close_all(1001);
+        else
+            ctx.ws.close_all(1001);
         return Response::of(true);
     }
     if (path == "/__standin/pause") {

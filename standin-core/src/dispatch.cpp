@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "avatar_files.hpp"
 #include "control.hpp"
 #include "log.hpp"
 #include "multipart.hpp"
@@ -101,6 +102,17 @@ Response route(Ctx& ctx, Req& req) {
     if (req.method == "POST" && req.path == "/shutdown") {
         record(ctx, req);
         return handle_shutdown(ctx, req);
+    }
+    if (req.method == "GET" && req.path.starts_with(kAvatarFilesPrefix)) {
+        // Not an operation, but journaled and failable like one: the studio's picture retries are tested.
+        req.op = "avatarFile";
+        record(ctx, req);
+        if (auto failure = injected_failure(ctx, req.op)) return *failure;
+        try {
+            return avatar_file(ctx, req);
+        } catch (const HttpError& e) {
+            return error_response(ctx, e.status, e.detail);
+        }
     }
     Match match = ctx.router.match(req.method, req.segments);
     if (!match.route)

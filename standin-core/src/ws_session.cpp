@@ -35,10 +35,12 @@ void WsSession::close(int code) {
 
 void WsSession::on_accept() {
     auto self = shared_from_this();
-    if (audio_)
+    if (audio_) {
         ctx_.audio.add(self);
-    else
+        journal_audio("audioOpen");
+    } else {
         ctx_.ws.add(self);
+    }
     if (!audio_ && ctx_.options.ws_drop_after_ms > 0) {
         std::weak_ptr<WsSession> weak = self;
         ctx_.after(ctx_.options.ws_drop_after_ms, [weak] {
@@ -98,11 +100,25 @@ void WsSession::do_close() {
 }
 
 void WsSession::unregister() {
+    if (unregistered_) return;
+    unregistered_ = true;
     auto self = shared_from_this();
-    if (audio_)
+    if (audio_) {
         ctx_.audio.remove(self);
-    else
+        journal_audio("audioClose");
+    } else {
         ctx_.ws.remove(self);
+    }
+}
+
+// Tests of the audio widget's reconnect read when the stream came and went.
+void WsSession::journal_audio(const char* op) {
+    ctx_.journal.add({{"op", op},
+                      {"method", "WS"},
+                      {"path", "/ws/audio"},
+                      {"query", json::object()},
+                      {"body", nullptr},
+                      {"ws_in", false}});
 }
 
 }  // namespace standin

@@ -28,6 +28,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
     void write_next();
     void do_close();
     void unregister();
+    void journal_audio(const char* op);
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     Ctx& ctx_;
@@ -36,6 +37,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
     std::deque<std::pair<std::string, bool>> queue_;
     bool writing_ = false;
     bool closed_ = false;
+    bool unregistered_ = false;
     int close_code_ = 1000;
 };
 

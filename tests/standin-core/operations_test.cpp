@@ -331,6 +331,38 @@ TEST(Operations, OtherSpokenLanguage) {
     EXPECT_EQ(post(core.port, "/spoken_language/other", {{"code", "xx"}}).status, 404);
 }
 
+TEST(Operations, AvatarVariantsAreServedPicturesForTheLanOrigin) {
+    ReadyCore core;
+    json variant =
+        post(core.port, "/avatar-variants", {{"corvane_name", "Clippy"}, {"prompt", "p"}}).json_body();
+    EXPECT_EQ(get(core.port, "/avatar-variants?corvane_name=Clippy").json_body()[0], variant)
+        << "newest first";
+    const std::string url = variant["url"];
+    ASSERT_TRUE(url.starts_with("/"));
+    auto picture = get(core.port, url, {{"Origin", "http://127.0.0.2:4173"}, {"Host", "127.0.0.2"}});
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.headers["access-control-allow-origin"], "http://127.0.0.2:4173");
+    EXPECT_EQ(picture.headers["content-type"], "image/png");
+    ASSERT_GT(picture.body.size(), 24u);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_NE(picture.body.substr(16, 4), picture.body.substr(20, 4)) << "not square";
+
+    post(core.port, "/__standin/fail", {{"op", "avatarFile"}, {"times", 1}});
+    EXPECT_EQ(get(core.port, url).status, 500);
+    EXPECT_EQ(get(core.port, url + "?canvas=1").status, 200);
+    EXPECT_EQ(get(core.port, "/avatar-files/Clippy/variant-99.png").status, 404);
+
+    json phrases = get(core.port, "/image-style-prompts").json_body();
+    EXPECT_EQ(phrases.size(), 14u);
+    std::string anime;
+    for (const auto& p : phrases)
+        if (p["style"] == "anime") anime = p["prompt"];
+    const std::string written = post(core.port, "/avatar-prompt",
+                                     {{"corvane_name", "Clippy"}, {"style", "anime"}, {"wishes", "a hat"}})
+                                    .json_body()["prompt"];
+    EXPECT_NE(written.find(anime), std::string::npos) << written;
+}
+
 TEST(Operations, NamesFromTheUiNeverBecomePaths) {
     ReadyCore core;
     EXPECT_EQ(

@@ -175,6 +175,22 @@ TEST(AudioStream, ControlSendsExactFramesAndATextFrame) {
     EXPECT_EQ(bytes, 3199u * 2);
 }
 
+TEST(AudioStream, ControlDropsOnlyTheAudioSocketsAndTheJournalShowsThem) {
+    ReadyCore core;
+    WsClient ws(core.port, "/ws");
+    WsClient audio(core.port, "/ws/audio");
+    ASSERT_TRUE(ws.open());
+    ASSERT_TRUE(audio.open());
+    std::this_thread::sleep_for(100ms);
+    post(core.port, "/__standin/ws/close", {{"audio", true}});
+    EXPECT_TRUE(audio.closed_by_peer());
+    EXPECT_FALSE(ws.closed_by_peer(300ms));
+    std::vector<std::string> ops;
+    for (const auto& e : get(core.port, "/__standin/journal").json_body())
+        if (e["path"] == "/ws/audio") ops.push_back(e["op"]);
+    EXPECT_EQ(ops, (std::vector<std::string>{"audioOpen", "audioClose"}));
+}
+
 TEST(AudioStream, PreviewStreamsToneAndHoldsTheAnswer) {
     ReadyCore core({"--preview-ms=300"});
     WsClient audio(core.port, "/ws/audio");

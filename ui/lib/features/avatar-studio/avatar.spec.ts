@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CoreApiConfig, ApiError } from '$lib/platform/core';
-import { frameZoom, sourceRect } from './cropModel';
+import { frameZoom } from './cropModel';
 import {
 	centreSquare,
 	loadPicture,
@@ -69,18 +69,6 @@ describe('crop geometry', () => {
 			null,
 			null
 		]);
-	});
-
-	it.each([
-		// Filled wide picture: the frame covers its middle 500 × 500.
-		['wide, filled', { width: 1000, height: 500 }, 1.5, { x: 0, y: 0 }, { x: 250, y: 0, width: 500, height: 500 }],
-		['tall, filled', { width: 500, height: 1000 }, 1.5, { x: 0, y: 0 }, { x: 0, y: 250, width: 500, height: 500 }],
-		// Moved right by 144 px at scale 0.576: the frame starts 500 source px further left, outside the picture.
-		['off frame', { width: 1000, height: 500 }, 1.5, { x: 144, y: -72 }, { x: 0, y: 125, width: 500, height: 500 }],
-		['fitted wide', { width: 1000, height: 500 }, 0.75, { x: 0, y: 0 }, { x: 0, y: -250, width: 1000, height: 1000 }]
-	])('%s', (_name, size, zoom, position, expected) => {
-		const rect = sourceRect(size, zoom, position);
-		for (const key of ['x', 'y', 'width', 'height'] as const) expect(rect[key]).toBeCloseTo(expected[key]);
 	});
 });
 

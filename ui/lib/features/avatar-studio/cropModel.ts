@@ -9,10 +9,7 @@ export interface Size {
 	width: number;
 	height: number;
 }
-export interface Point {
-	x: number;
-	y: number;
-}
+/** A rectangle in source pixels. */
 export interface Rect {
 	x: number;
 	y: number;
@@ -27,12 +24,6 @@ export function displayedSize({ width, height }: Size): Size {
 	return ratio >= 1 ? { width: VIEWPORT, height: VIEWPORT / ratio } : { width: VIEWPORT * ratio, height: VIEWPORT };
 }
 
-/** Viewport pixels per source pixel. */
-export function scaleOf(size: Size, zoom: number): number {
-	const longer = Math.max(size.width, size.height);
-	return longer > 0 ? (zoom * VIEWPORT) / longer : 0;
-}
-
 /** Zoom that shows the whole picture inside the frame (`fit`) or covers the frame with it (`fill`); null without a size. */
 export function frameZoom(size: Size, kind: 'fit' | 'fill'): number | null {
 	const shown = displayedSize(size);
@@ -44,17 +35,4 @@ export function frameZoom(size: Size, kind: 'fit' | 'fill'): number | null {
 
 export function clampZoom(zoom: number): number {
 	return Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, zoom));
-}
-
-/** The square under the frame in source pixels; `position` is the picture centre's offset from the viewport centre. */
-export function sourceRect(size: Size, zoom: number, position: Point): Rect {
-	const scale = scaleOf(size, zoom);
-	if (scale === 0) return { x: 0, y: 0, width: 0, height: 0 };
-	const side = FRAME / scale;
-	return {
-		x: size.width / 2 - (FRAME / 2 + position.x) / scale,
-		y: size.height / 2 - (FRAME / 2 + position.y) / scale,
-		width: side,
-		height: side
-	};
 }

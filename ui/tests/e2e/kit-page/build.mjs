@@ -20,7 +20,8 @@ export async function buildKitPage() {
 			root: ui,
 			logLevel: 'error',
 			define: productDefines(),
-			plugins: [svelte({ preprocess: vitePreprocess(), configFile: false })],
+			// Component styles go into the script, as the page loads nothing else.
+			plugins: [svelte({ preprocess: vitePreprocess(), configFile: false, compilerOptions: { css: 'injected' } })],
 			resolve: {
 				conditions: ['browser'],
 				alias: [

@@ -11,6 +11,7 @@ import { nativeBackend } from '$lib/platform/native';
 import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
 import { createModelMetadata } from '$lib/features/workspace';
 import { DEFAULT_FILTERS, VoiceDialog, type Voice } from '$lib/features/voices';
+import { CropAvatarModal } from '$lib/features/avatar-studio';
 
 function host(): HTMLElement {
 	const target = document.createElement('div');
@@ -37,6 +38,17 @@ const kit = {
 		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
 		modalStore.trigger({ type: 'component', component: 'modalKeyRecorder', meta, response: (a) => answers.push(a) });
 		mount(KeyRecorderModal, { target: host() });
+	},
+	/** The avatar crop dialog over a picture; each Save's answer lands in window.__answers. */
+	crop(image: string): void {
+		const answers: unknown[] = ((window as unknown as { __answers: unknown[] }).__answers = []);
+		modalStore.trigger({
+			type: 'component',
+			component: 'modalCropAvatar',
+			meta: { image },
+			response: (a) => answers.push(a)
+		});
+		mount(CropAvatarModal, { target: host() });
 	},
 	/** The model selector over a list enriched from a metadata map, as the editor opens it. */
 	async modelSelector(options: ModelOption[], metadata: Record<string, unknown>): Promise<void> {
