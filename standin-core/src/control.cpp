@@ -99,6 +99,14 @@ Response do_control(Ctx& ctx, Req& req) {
         if (ms > 0) ctx.delay_rules.push_back({op, ms, body.value("times", -1), body.value("late", false)});
         return Response::of(true);
     }
+    if (path == "/__standin/answer") {
+        // Like a delay rule, a new rule for an operation replaces its earlier one.
+        std::string op = body.at("op").get<std::string>();
+        std::erase_if(ctx.answer_rules, [&](const AnswerRule& r) { return r.op == op; });
+        if (body.contains("answer"))
+            ctx.answer_rules.push_back({op, body["answer"], body.value("times", -1)});
+        return Response::of(true);
+    }
     if (path == "/__standin/corvane") {
         // The fixture's configurations are a list, which a merge patch replaces whole: this patches one
         // Corvane.
@@ -135,6 +143,7 @@ Response do_control(Ctx& ctx, Req& req) {
         ctx.journal.clear();
         ctx.fail_rules = ctx.options.fail;
         ctx.delay_rules.clear();
+        ctx.answer_rules.clear();
         ctx.paused_until = {};
         return Response::of(true);
     }

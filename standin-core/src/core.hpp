@@ -18,6 +18,13 @@ namespace standin {
 
 using Clock = std::chrono::steady_clock;
 
+// One operation answers `answer` in place of its own, `times` calls long (-1: for ever).
+struct AnswerRule {
+    std::string op;
+    json answer;
+    int times = -1;
+};
+
 // Everything a handler may touch. One thread runs it all, so nothing here is locked.
 struct Ctx {
     Ctx(boost::asio::io_context& io_context, Options opts, Store st);
@@ -33,6 +40,7 @@ struct Ctx {
     OriginPolicy origins;
     std::vector<FailRule> fail_rules;
     std::vector<DelayRule> delay_rules;
+    std::vector<AnswerRule> answer_rules;
     std::map<std::string, int> open_calls;  // per operation: arrived, answer not yet written
     Clock::time_point paused_until{};
     bool pause_holds = false;  // held requests are answered when the pause ends; otherwise dropped

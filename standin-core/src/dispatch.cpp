@@ -95,6 +95,16 @@ std::optional<Response> injected_failure(Ctx& ctx, const std::string& op) {
     return std::nullopt;
 }
 
+std::optional<json> given_answer(Ctx& ctx, const std::string& op) {
+    for (auto it = ctx.answer_rules.begin(); it != ctx.answer_rules.end(); ++it) {
+        if (it->op != op) continue;
+        json answer = it->answer;
+        if (it->times > 0 && --it->times == 0) ctx.answer_rules.erase(it);
+        return answer;
+    }
+    return std::nullopt;
+}
+
 Response handle_routed(Ctx& ctx, Req& req, const Route& route);
 
 Response route(Ctx& ctx, Req& req) {
@@ -139,6 +149,7 @@ Response route(Ctx& ctx, Req& req) {
 
 Response handle_routed(Ctx& ctx, Req& req, const Route& route) {
     if (auto failure = injected_failure(ctx, req.op)) return *failure;
+    if (auto answer = given_answer(ctx, req.op)) return Response::of(*answer);
     try {
         return route.handler(ctx, req);
     } catch (const HttpError& e) {

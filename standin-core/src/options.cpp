@@ -177,6 +177,7 @@ const std::vector<Knob>& knobs() {
         int_knob("ws-drop-after-ms", &Options::ws_drop_after_ms),
         int_knob("chat-delay-ms", &Options::chat_delay_ms),
         int_knob("record-delay-ms", &Options::record_delay_ms),
+        int_knob("audio-library-play-ms", &Options::audio_library_play_ms),
         int_knob("preview-ms", &Options::preview_ms),
         int_knob("hash-delay-ms", &Options::hash_delay_ms),
         bool_knob("audio", &Options::audio),

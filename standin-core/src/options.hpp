@@ -47,6 +47,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> startup_errors;  // error_type, secret_name
     int ws_drop_after_ms = 0;
     int chat_delay_ms = 300;
+    int audio_library_play_ms = 600;  // how long a file of the audio library plays
     int record_delay_ms = 300;  // how long a single recording (key, button) stays open before it answers
     int preview_ms = 800;
     int hash_delay_ms = 0;

@@ -573,3 +573,44 @@ TEST(Operations, CorvaneSaveTakesTheAvatarAndValidatesProvidersWhenAsked) {
     EXPECT_EQ(get(core.port, "/config/corvanes?config_name=General").json_body()[0]["avatar"],
               "/avatars/clippy.png");
 }
+
+TEST(Operations, PlaygroundAnswersGrowWithTheRequestAndAnAnswerRuleStandsInForThem) {
+    ReadyCore core;
+    json bench = post(core.port, "/settings/local-ai/playground/benchmark?iterations=4").json_body();
+    int support = 0, embed = 0;
+    for (const auto& s : bench["snapshots"]) {
+        std::string label = s["label"];
+        support += label.starts_with("support_");
+        embed += label.starts_with("embed_");
+    }
+    EXPECT_EQ(bench["iterations"], 4);
+    EXPECT_EQ(support, static_cast<int>(bench["runs"]["support_runs"].size()));
+    EXPECT_EQ(embed, static_cast<int>(bench["runs"]["embed_runs"].size()));
+    EXPECT_EQ(support, 4 * 3);
+    EXPECT_EQ(bench["snapshots"].size(), static_cast<size_t>(support + embed + 1)) << "the model load";
+
+    json chat = {{"system_message", ""}, {"user_message", "hi"}, {"reasoning", false}, {"iterations", 3}};
+    json plain = post(core.port, "/settings/local-ai/playground/chat", chat).json_body();
+    ASSERT_EQ(plain["responses"].size(), 3u);
+    EXPECT_FALSE(plain["responses"][0].contains("reasoning"));
+    EXPECT_EQ(plain["responses"][2]["truncated"], true);
+    chat["reasoning"] = true;
+    EXPECT_TRUE(post(core.port, "/settings/local-ai/playground/chat", chat)
+                    .json_body()["responses"][0]
+                    .contains("reasoning"));
+
+    json texts = json::array({"tea", "coffee"});
+    json embedded = post(core.port, "/settings/local-ai/playground/embed", texts).json_body();
+    ASSERT_EQ(embedded["embeddings"].size(), 2u);
+    EXPECT_EQ(embedded["embeddings"][1]["text"], "coffee");
+    EXPECT_NE(embedded["embeddings"][0]["preview"], embedded["embeddings"][1]["preview"]);
+
+    // The rule answers for its calls, then the operation's own answer is back.
+    const json refused = {{"success", false}, {"error", "model not loaded"}};
+    post(core.port, "/__standin/answer", {{"op", "playgroundEmbed"}, {"answer", refused}, {"times", 1}});
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body(), refused);
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body()["success"], true);
+    post(core.port, "/__standin/answer", {{"op", "playgroundEmbed"}, {"answer", refused}});
+    post(core.port, "/__standin/reset");
+    EXPECT_EQ(post(core.port, "/settings/local-ai/playground/embed", texts).json_body()["success"], true);
+}

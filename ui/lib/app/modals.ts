@@ -7,6 +7,7 @@ import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/fe
 import { AcceptTermsModal } from '$lib/features/terms';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
 import { WhatsNewModal } from '$lib/features/updates';
+import { AudioFileChooserModal } from '$lib/features/audio-library';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
 /** The names under which the root layout registers its modal components. */
@@ -41,7 +42,8 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalDuplicateCorvane: DuplicateCorvaneModal as Component,
 	modalCorvaneSwap: CorvaneSwapModal as Component,
 	modalEnhanceBackstory: EnhanceBackstoryModal as Component,
-	modalWhatsNew: WhatsNewModal as Component
+	modalWhatsNew: WhatsNewModal as Component,
+	modalSelectAudioFile: AudioFileChooserModal as Component
 };
 
 /** Named modals the pages queue; each name gets its own component as its part lands. */

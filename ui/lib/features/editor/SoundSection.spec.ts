@@ -2,14 +2,14 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render } from '@testing-library/svelte';
 import '$lib/kit/components/testDom';
 import type { SoundConfig } from '$lib/platform/core/records/configuration';
-import { editable } from './config.testing.svelte';
+import { reactive } from '$lib/kit/utils/reactive.testing.svelte';
 import SoundSection from './SoundSection.svelte';
 import type { VoiceConfig } from './tts';
 
 afterEach(cleanup);
 
 function mount(sound: Partial<SoundConfig>) {
-	const config = editable({
+	const config = reactive({
 		features: { tts_provider: 'edge_tts', conversation_provider: 'openai', condense_conversation: true },
 		sound: { volume: 1, effects: [], play_beep: false, play_beep_apollo: false, ...sound }
 	}) as VoiceConfig;

@@ -4,7 +4,7 @@ import '$lib/kit/components/testDom';
 import { CoreService, VoicesService } from '$lib/platform/core';
 import type { Settings } from '$lib/platform/core/records/settings';
 import { spokenLanguage } from '$lib/features/settings';
-import { editable } from './config.testing.svelte';
+import { reactive } from '$lib/kit/utils/reactive.testing.svelte';
 import TtsSection from './TtsSection.svelte';
 import type { VoiceConfig } from './tts';
 
@@ -24,7 +24,7 @@ const settings = (change: Partial<Settings> = {}) =>
 	}) as Settings;
 
 function mount(provider: string, sections: Partial<VoiceConfig> = {}, given = settings()) {
-	const config = editable({
+	const config = reactive({
 		features: { tts_provider: provider, conversation_provider: 'openai', condense_conversation: true },
 		...sections
 	} as VoiceConfig);

@@ -1,4 +1,3 @@
-import { writable } from 'svelte/store';
 import { STORAGE_KEYS, persistedStore } from '$lib/kit/utils/storage';
 
 export const dismissedMigrationNotices = persistedStore<Record<string, true>>(
@@ -6,11 +5,5 @@ export const dismissedMigrationNotices = persistedStore<Record<string, true>>(
 	{}
 );
 
-/** What the command list offers the editor's header buttons, while it is shown. */
-export interface CommandActions {
-	addCategory?: () => void;
-	addCommand?: () => void;
-}
-
-export const commandActions = writable<CommandActions | null>(null);
-export const commandViewMode = writable<'list' | 'grid'>('list');
+// The command list's stores, shared with the section header's buttons.
+export { commandActions, commandViewMode, type CommandActions } from '$lib/features/commands';

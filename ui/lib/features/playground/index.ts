@@ -1,0 +1,1 @@
+export { default as LocalAiPlayground } from './LocalAiPlayground.svelte';
