@@ -1,14 +1,16 @@
-// Voice previews against a stand-in of its own whose previews play for 1.5 s, with the page and the core on
-// 127.0.0.2 (a client that is not the master, so it hears the core through the audio stream) and the desktop's
-// autoplay policy set explicitly: the core speaks, the page only plays what the stream brings.
+// Voice previews against stand-ins of their own whose previews play for 1.5 s, under the desktop's autoplay policy
+// set explicitly: with the page and the core on 127.0.0.2 (a client that is not the master, so it hears the core
+// through the audio stream) and in the master client, signed in through the fakes, which plays nothing itself.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
 import { fixtureFile, serveBuild, startCore, waitForJournal } from './core-harness.mjs';
+import { APP, signInAs, signInPage, startSignInWorld } from './signin-harness.mjs';
 
 const newPage = useBrowser({ args: ['--autoplay-policy=document-user-activation-required'] });
 let site;
 let core;
+let world;
 
 before(async () => {
 	site = await serveBuild('127.0.0.2');
@@ -25,6 +27,7 @@ before(async () => {
 after(async () => {
 	await core?.stop();
 	await site?.close();
+	await world?.close();
 });
 beforeEach(() => core.control('reset'));
 
@@ -110,6 +113,41 @@ describe('voice previews', () => {
 
 		await page.locator('[data-testid="audio-stream-player"] button').first().click();
 		await page.getByText('Messages: 1').waitFor({ timeout: 10_000 });
+		await close();
+	});
+});
+
+describe('voice previews in the master client', () => {
+	before(async () => {
+		world = await startSignInWorld({ api: { termsAccepted: true }, core: { args: ['--preview-ms=1500'] } });
+	});
+
+	it('ask the core to speak with the Corvane voice and sound, read Stop while held and stop the core', async () => {
+		const opened = await signInPage(world, newPage);
+		const { page, close, errors } = opened;
+		await opened.context.addInitScript(() => {
+			window.__started = 0;
+			const start = AudioBufferSourceNode.prototype.start;
+			AudioBufferSourceNode.prototype.start = function (...args) {
+				window.__started++;
+				return start.apply(this, args);
+			};
+		});
+		await signInAs(world, page, 'vera@corvane.test');
+		await page.goto(`${APP}/configs/General/edit/Clippy?tab=tts`);
+		const preview = page.locator('[data-voice-picker] [data-voice-preview]');
+		await preview.click({ timeout: 15_000 });
+		const [call] = await waitForJournal(world.core, (e) => e.op === 'playEdgeTts');
+		assert.deepEqual(Object.keys(call.body).sort(), ['config', 'sound_config']);
+		assert.equal(call.body.config.voice, 'en-US-GuyNeural');
+		assert.equal(call.body.sound_config.volume, 1);
+		await page.locator('[data-voice-picker] [data-voice-preview="playing"]').waitFor();
+		assert.match(await preview.textContent(), /Stop/);
+		await preview.click();
+		await waitForJournal(world.core, (e) => e.op === 'stopPlayback');
+		await page.waitForTimeout(2500);
+		assert.equal(await page.evaluate(() => window.__started), 0);
+		assert.deepEqual(errors, []);
 		await close();
 	});
 });
