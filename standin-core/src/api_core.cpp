@@ -53,9 +53,7 @@ Response put_vocabulary(Ctx& ctx, Req& req) {
         ctx.store["vocabulary_overrides"].erase(id);  // back to the built-in words
     else
         ctx.store["vocabulary_overrides"][id] = words;
-    json stored = vocabulary(ctx, id);
-    ctx.push({{"command", "stt_vocabulary_changed"}, {"vocabulary", stored}});
-    return Response::of(stored);
+    return Response::of(vocabulary(ctx, id));
 }
 
 Response vocabulary_presets(Ctx& ctx, Req&) {
@@ -172,7 +170,7 @@ void register_core_routes(Router& r) {
     r.add(s, "getOtherLanguages", "GET", "/spoken_language/others", fixed("getOtherLanguages"));
     r.add(s, "resolveOtherLanguage", "POST", "/spoken_language/resolve", resolve_language);
     r.add(s, "setOtherLanguage", "POST", "/spoken_language/other", set_language);
-    r.add(s, "startSttTest", "POST", "/stt/test/start", ack(true));
+    r.add(s, "startSttTest", "POST", "/stt/test/start", fixed("startSttTest"));
     r.add(s, "stopSttTest", "POST", "/stt/test/stop", fixed("stopSttTest"));
     r.add(s, "getStartupErrors", "GET", "/startup-errors",
           [](Ctx& ctx, Req&) { return Response::of(ctx.store["startup_errors"]); });

@@ -1,5 +1,6 @@
 // CoreService: local speech engines, cloud-tier and provider model lists, engine tests, folder openers.
 #include "api_util.hpp"
+#include "pocket_tts.hpp"
 #include "routes.hpp"
 
 namespace standin {
@@ -32,17 +33,6 @@ Response generate_sfx(Ctx& ctx, Req& req) {
     return ok();
 }
 
-Handler precompute() {
-    auto last = std::make_shared<std::optional<Clock::time_point>>();
-    return [last](Ctx&, Req&) {
-        auto now = Clock::now();
-        if (*last && now - **last < std::chrono::seconds(2))
-            return Response::of({{"started", false}, {"reason", "already running"}, {"total", 3}});
-        *last = now;
-        return Response::of({{"started", true}, {"total", 3}});
-    };
-}
-
 Handler opener(std::vector<const char*> required) {
     // Nothing is opened; the journal records the call.
     return [required = std::move(required)](Ctx&, Req& req) {
@@ -63,9 +53,9 @@ void register_model_routes(Router& r) {
         const json& voices = ctx.store["answers"]["getXvasynthVoices"];
         return Response::of(voices.contains(dir) ? voices[dir] : json::array());
     });
-    r.add(s, "startPocketTts", "POST", "/pocket_tts/start", ack());
+    r.add(s, "startPocketTts", "POST", "/pocket_tts/start", pocket_tts_start);
     r.add(s, "stopPocketTts", "POST", "/pocket_tts/stop", ack());
-    r.add(s, "getPocketTtsStatus", "GET", "/pocket_tts/status", fixed("getPocketTtsStatus"));
+    r.add(s, "getPocketTtsStatus", "GET", "/pocket_tts/status", pocket_tts_status);
     r.add(s, "getPocketTtsModels", "GET", "/pocket_tts/models", fixed("getPocketTtsModels"));
     r.add(s, "getCorvaneProModels", "GET", "/models/corvane-pro", fixed("getCorvaneProModels"));
     r.add(s, "getCorvaneSupportModels", "GET", "/models/corvane-pro/support",
@@ -104,7 +94,7 @@ void register_model_routes(Router& r) {
         return Response::of({{"success", false}, {"error", "Cannot reach the server at '" + base_url + "'"}});
     });
     r.add(s, "preloadPocketTtsVoice", "POST", "/pocket_tts/preload_voice", opener({"voice"}));
-    r.add(s, "precomputePocketTtsVoices", "POST", "/pocket_tts/precompute_voices", precompute());
+    r.add(s, "precomputePocketTtsVoices", "POST", "/pocket_tts/precompute_voices", pocket_tts_precompute);
     r.add(s, "openPocketTtsModelsDirectory", "POST", "/open-filemanager/pocket-tts-models", opener({}));
     r.add(s, "preprocessCustomVoice", "POST", "/voices/preprocess", ack(json{{"success", true}}));
     r.add(s, "openFileManager", "POST", "/open-filemanager", opener({"path"}));

@@ -1,5 +1,6 @@
 // SecretsService, SettingsService, HudService, MainService and SystemService.
 #include "api_util.hpp"
+#include "pocket_tts.hpp"
 #include "routes.hpp"
 
 namespace standin {
@@ -22,8 +23,10 @@ Response save_settings(Ctx& ctx, Req& req) {
     json& old = ctx.store["settings"];
     bool changed = switch_of(old, "sc_gamelog") != switch_of(settings, "sc_gamelog") ||
                    switch_of(old, "sc_telemetry") != switch_of(settings, "sc_telemetry");
+    json before = old;
     old = settings;
     if (changed) push_sc_states(ctx);
+    pocket_tts_settings_saved(ctx, before, settings);
     return ok();
 }
 

@@ -179,6 +179,8 @@ const std::vector<Knob>& knobs() {
         int_knob("record-delay-ms", &Options::record_delay_ms),
         int_knob("audio-library-play-ms", &Options::audio_library_play_ms),
         int_knob("preview-ms", &Options::preview_ms),
+        int_knob("pocket-load-delay-ms", &Options::pocket_load_delay_ms),
+        int_knob("pocket-load-ms", &Options::pocket_load_ms),
         int_knob("hash-delay-ms", &Options::hash_delay_ms),
         bool_knob("audio", &Options::audio),
         bool_knob("test-control", &Options::test_control),

@@ -50,6 +50,8 @@ struct Options {
     int audio_library_play_ms = 600;  // how long a file of the audio library plays
     int record_delay_ms = 300;  // how long a single recording (key, button) stays open before it answers
     int preview_ms = 800;
+    int pocket_load_delay_ms = 1500;  // from a Pocket TTS change until the model shows as loading
+    int pocket_load_ms = 2500;        // how long it then loads
     int hash_delay_ms = 0;
     bool audio = true;
     bool test_control = false;

@@ -419,6 +419,38 @@ TEST(Operations, FixedAnswersAcknowledgementsAndTheFixtureFile) {
     EXPECT_TRUE(seen);
 }
 
+TEST(Operations, PocketTtsLoadsAfterAChangeAndPreparesVoicesOneByOne) {
+    ReadyCore core({"--pocket-load-delay-ms=150", "--pocket-load-ms=400"});
+    auto status = [&] { return get(core.port, "/pocket_tts/status").json_body(); };
+    json settings = get(core.port, "/settings").json_body();
+    settings["pocket_tts"]["quality"] = "high";
+    send(core.port, "POST", "/settings", settings);
+    EXPECT_FALSE(status()["is_loading"].get<bool>()) << "the core has not begun yet";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(status()["is_loading"].get<bool>());
+    EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body()["reason"],
+              "model loading");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(status()["is_loading"].get<bool>());
+    EXPECT_EQ(status()["model"], "pocket-tts-high_24l");
+
+    EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body(),
+              json::parse(R"({"started": true, "total": 3})"));
+    json first = status();
+    EXPECT_TRUE(first["precompute_running"].get<bool>());
+    EXPECT_EQ(first["precompute_current"], 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2700));
+    json last = status();
+    EXPECT_FALSE(last["precompute_running"].get<bool>());
+    EXPECT_EQ(last["precompute_current"], 3);
+    EXPECT_EQ(last["precompute_total"], 3);
+
+    settings["spoken_language"] = "nl";
+    send(core.port, "POST", "/settings", settings);
+    EXPECT_FALSE(status()["has_high_quality"].get<bool>()) << "one model size for this language";
+    EXPECT_EQ(send(core.port, "POST", "/stt/test/start").json_body(), true);
+}
+
 TEST(Operations, InjectedFailuresStartupErrorsAndEarlyCalls) {
     ReadyCore core({}, {"STANDIN_CORE_FAIL=getSettings:409:busy,getConfig:422"});
     auto busy = get(core.port, "/settings");
@@ -456,10 +488,10 @@ TEST(Operations, BehavioursPushTheirMessages) {
     ASSERT_TRUE(oauth);
     EXPECT_TRUE((*oauth)["is_authorized"].get<bool>());
 
-    send(core.port, "PUT", "/stt/vocabulary/presets/gaming", json::array({"one"}));
-    auto vocab = ws.wait_for("stt_vocabulary_changed");
-    ASSERT_TRUE(vocab);
-    EXPECT_EQ((*vocab)["vocabulary"], json::array({"one"}));
+    // A preset's words are not the user's own list: storing them pushes no "stt_vocabulary_changed".
+    EXPECT_EQ(send(core.port, "PUT", "/stt/vocabulary/presets/gaming", json::array({"one"})).json_body(),
+              json::array({"one"}));
+    EXPECT_EQ(get(core.port, "/stt/vocabulary/presets/gaming").json_body(), json::array({"one"}));
     EXPECT_EQ(send(core.port, "PUT", "/stt/vocabulary/presets/gaming", json::array()).json_body(),
               json::array({"respawn", "loadout"}));
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "tests/support/signed_in_app.hpp"
 
@@ -77,6 +78,56 @@ TEST_F(SettingsPages, TheUiLanguageReloadsTheWindowInGermanAndTheThemeSurvivesAR
     start({}, core_env());
     EXPECT_TRUE(page_holds("return document.documentElement.getAttribute('data-theme') === 'nosh';", 20s))
         << page_text("return document.documentElement.outerHTML.slice(0, 300);");
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
+// The headset warning names the shut-up key as a link that lands on that key in the speech output tab; there
+// a quality change shows the loading banner while the core loads the model, and takes it away after.
+TEST_F(SettingsPages, TheHeadsetLinkLandsOnTheShutUpKeyAndAQualityChangeShowsTheLoadingBanner) {
+    const auto fixture = home_.root() / "speech-fixture.json";
+    std::ofstream(fixture) << R"({"settings": {"star_citizen": {"plays": false},
+        "voice_activation": {"enabled": true, "listen_while_speaking": true}}})";
+    start({}, {"STANDIN_CORE_TEST_CONTROL=1", "STANDIN_CORE_FIXTURE=" + fixture.string(),
+               "STANDIN_CORE_POCKET_LOAD_DELAY_MS=300", "STANDIN_CORE_POCKET_LOAD_MS=1500"});
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+
+    go("/settings?tab=stt");
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-headset-warning] button') !== null;", 15s))
+        << page_text("return document.body.innerText;");
+    ASSERT_TRUE(
+        driver_->run("document.querySelector('[data-headset-warning] button').click(); return true;"));
+    ASSERT_TRUE(
+        page_holds("return location.search === '?tab=tts' && location.hash === '#shut-up-key' && "
+                   "document.querySelector('[data-tts-tab]') !== null;",
+                   10s))
+        << page_text("return location.href;");
+    std::this_thread::sleep_for(900ms);
+    EXPECT_TRUE(
+        page_holds("const area = document.querySelector('[data-settings-content]').getBoundingClientRect(); "
+                   "return Math.abs(document.getElementById('shut-up-key').getBoundingClientRect().top - "
+                   "area.top) <= 20;",
+                   2s));
+
+    // The quality select's list opens on a click and takes a click on an option once it shows.
+    bool loading = false;
+    for (int attempt = 0; attempt < 3 && !loading; ++attempt) {
+        ASSERT_TRUE(driver_->click("[data-pocket-tts] [data-select] input"));
+        if (!page_holds("const o = document.querySelector('[data-option=\"high\"]'); "
+                        "return o !== null && o.getClientRects().length > 0;",
+                        5s))
+            continue;
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(driver_->click("[data-option=\"high\"]"));
+        loading = page_holds("return document.querySelector('[data-pocket-loading]') !== null;", 3s);
+    }
+    EXPECT_TRUE(loading) << page_text("return document.querySelector('[data-pocket-tts]')?.innerText;");
+    EXPECT_TRUE(
+        page_holds("return document.querySelector('[data-pocket-loading]') === null && "
+                   "document.querySelector('[data-24l-warning]') !== null;",
+                   15s))
+        << page_text("return document.querySelector('[data-pocket-tts]')?.innerText;");
+
     ASSERT_TRUE(driver_->close_window());
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }

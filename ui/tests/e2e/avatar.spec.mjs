@@ -50,27 +50,32 @@ describe('crop dialog', () => {
 	it('answers the square under the frame after Fill, a drag and Fit', async () => {
 		const { page, close, errors } = await newPage();
 		try {
-			await page.setContent('<!doctype html><html><body></body></html>');
-			await page.addScriptTag({ content: await buildKitPage() });
-			// 1000 × 500: the left half red, the right half blue.
-			const picture = await page.evaluate(() => {
-				const canvas = Object.assign(document.createElement('canvas'), { width: 1000, height: 500 });
-				const context = canvas.getContext('2d');
-				context.fillStyle = 'rgb(208,48,48)';
-				context.fillRect(0, 0, 500, 500);
-				context.fillStyle = 'rgb(48,96,208)';
-				context.fillRect(500, 0, 500, 500);
-				return canvas.toDataURL('image/png');
-			});
-			await page.evaluate((image) => window.kit.crop(image), picture);
+			const script = await buildKitPage();
+			/** The dialog over a picture whose first half along its longer side is red, the second blue. */
+			async function open(width, height) {
+				await page.setContent('<!doctype html><html><body></body></html>');
+				await page.addScriptTag({ content: script });
+				const picture = await page.evaluate(
+					([width, height]) => {
+						const canvas = Object.assign(document.createElement('canvas'), { width, height });
+						const context = canvas.getContext('2d');
+						context.fillStyle = 'rgb(208,48,48)';
+						context.fillRect(0, 0, width, height);
+						context.fillStyle = 'rgb(48,96,208)';
+						if (width > height) context.fillRect(width / 2, 0, width / 2, height);
+						else context.fillRect(0, height / 2, width, height / 2);
+						return canvas.toDataURL('image/png');
+					},
+					[width, height]
+				);
+				await page.evaluate((image) => window.kit.crop(image), picture);
+				await page.waitForFunction(() => document.querySelector('.svelte-easy-crop-image')?.complete);
+			}
 			const viewport = page.locator('.svelte-easy-crop-container');
-			await viewport.locator('img').waitFor();
-			await page.waitForFunction(() => document.querySelector('.svelte-easy-crop-image')?.complete);
-			const answers = () => page.evaluate(() => window.__answers.map((a) => a.image));
 			const save = async (count) => {
 				await page.getByRole('button', { name: 'Save' }).click();
 				await page.waitForFunction((n) => window.__answers.length === n, count);
-				return (await answers())[count - 1];
+				return page.evaluate((n) => window.__answers[n - 1].image, count);
 			};
 			const points = [
 				[10, 256],
@@ -96,12 +101,21 @@ describe('crop dialog', () => {
 				// The whole picture in the frame: above and below it nothing.
 				['fit', () => page.getByRole('button', { name: 'Fit' }).click(), ['red', 'blue', 'clear']]
 			];
+			await open(1000, 500);
 			for (const [index, [name, act, expected]] of cases.entries()) {
 				await act();
 				const answer = await save(index + 1);
 				const got = await colours(page, answer, points);
 				assert.deepEqual(got, { size: [512, 512], at: expected }, name);
 			}
+			// Upright, Fill takes the middle 500 × 500 too: red above, blue below.
+			await open(500, 1000);
+			const got = await colours(page, await save(1), [
+				[256, 10],
+				[256, 500],
+				[10, 100]
+			]);
+			assert.deepEqual(got, { size: [512, 512], at: ['red', 'blue', 'red'] }, 'tall');
 			assert.deepEqual(errors, []);
 		} finally {
 			await close();
@@ -197,6 +211,26 @@ describe('avatar studio', () => {
 				[509, 509]
 			]);
 			assert.deepEqual(got, { size: [512, 512], at: ['blue', 'blue', 'blue'] });
+
+			// "Crop" hands the served variant to the crop dialog, whose Save reads it through CORS as well.
+			await page.locator('[data-avatar-generate]').click();
+			await studio.getByTestId('variant-count').filter({ hasText: '5 / 5' }).waitFor();
+			await studio.getByRole('button', { name: 'Crop', exact: true }).click();
+			await page.waitForFunction(() => document.querySelector('.svelte-easy-crop-image')?.complete);
+			await page.getByRole('button', { name: 'Save' }).click();
+			await page.getByTestId('crop-avatar').waitFor({ state: 'detached' });
+			let cropped = avatar;
+			for (let i = 0; i < 50 && cropped === avatar; i++) {
+				await page.waitForTimeout(100);
+				const files = await (await fetch(`${core.base}/config/corvanes?config_name=General`)).json();
+				cropped = files.find((f) => f.name === 'Clippy').avatar;
+			}
+			// Fill over the 192 × 64 bands: the frame holds the centre band.
+			const again = await colours(page, cropped, [
+				[2, 2],
+				[509, 509]
+			]);
+			assert.deepEqual(again, { size: [512, 512], at: ['blue', 'blue'] });
 			assert.deepEqual(errors, []);
 		} finally {
 			await close();

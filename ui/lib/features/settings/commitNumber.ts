@@ -30,3 +30,6 @@ export function commitNumber(text: string | number | null | undefined, rule: Num
 	if (min !== undefined && value < min) value = min;
 	return value;
 }
+
+/** Every port field of the settings tabs. */
+export const PORT_RULE: NumberRule = { min: 1, max: 65535, step: 1 };

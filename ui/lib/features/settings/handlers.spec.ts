@@ -101,3 +101,15 @@ describe('dialogs answering a core message', () => {
 		expect(get(secrets)).toEqual({ openai: 'sk-1', '<img src=x>': 'key-2' });
 	});
 });
+
+describe('"stt_vocabulary_changed"', () => {
+	it('writes the list into the shared settings while no tab shows it, so the next whole save carries it', () => {
+		const shared = {
+			stt: { vocabulary: ['old'] }
+		} as unknown as import('$lib/platform/core/records/settings').Settings;
+		const { service, open } = fakeConnection();
+		register(service, { texts, invalidateAll: vi.fn(), saver: { current: () => shared } });
+		open().receive({ command: 'stt_vocabulary_changed', vocabulary: ['Quantum', 'Crusader'] });
+		expect(shared.stt.vocabulary).toEqual(['Quantum', 'Crusader']);
+	});
+});

@@ -2,6 +2,7 @@ import { get } from 'svelte/store';
 import { escapeHtml } from '$lib/kit/utils/html';
 import { modalStore, toastStore, type ModalStore, type ToastStore } from '$lib/kit/overlays';
 import { addHandlers, CORE_DIALOG_DELAY_MS, type MessageSocket } from '$lib/platform/connection';
+import { settingsSaver, type SettingsSaver } from './saveQueue';
 import { emitUiSignal } from './signal';
 import { secrets } from './state';
 
@@ -25,6 +26,7 @@ export interface SettingsDeps {
 	invalidateAll(): unknown;
 	toast?: Pick<ToastStore, 'trigger'>;
 	modal?: Pick<ModalStore, 'trigger'>;
+	saver?: Pick<SettingsSaver, 'current'>;
 }
 
 type BindingOwner = { kind?: string; corvane?: string; config?: string } | undefined;
@@ -50,7 +52,14 @@ export function register(ws: MessageSocket, deps: SettingsDeps): () => void {
 	const modal = deps.modal ?? modalStore;
 	const { texts } = deps;
 
+	const saver = deps.saver ?? settingsSaver;
+
 	return addHandlers(ws, {
+		// Into the shared object also while no tab shows the list: the next whole save would post the old one.
+		stt_vocabulary_changed(message) {
+			const settings = saver.current();
+			if (settings?.stt && Array.isArray(message.vocabulary)) settings.stt.vocabulary = message.vocabulary.map(String);
+		},
 		prompt_secret(message) {
 			const name = message.secret_name;
 			if (get(secrets)[name]) return;

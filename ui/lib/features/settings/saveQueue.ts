@@ -16,6 +16,8 @@ export interface SettingsSaverDeps {
 export interface SettingsSaver {
 	/** Follows the one `Settings` object of the app layout's load, also a new one after a reload. */
 	use(settings: Settings): void;
+	/** The object it follows, for a change the core made itself that the next whole save must carry. */
+	current(): Settings | null;
 	/** Posts the whole object as it is when the request goes out; ends after a request sent after this call. */
 	saveAllSettings(): Promise<void>;
 	/** The other spoken language, stored by the core itself, in line with the whole saves. */
@@ -60,6 +62,7 @@ export function createSettingsSaver(deps: SettingsSaverDeps): SettingsSaver {
 		use(settings) {
 			shared = settings;
 		},
+		current: () => shared,
 		saveAllSettings: () => lane.save(),
 		setOtherLanguage: (choice) =>
 			lane.run(async () => {

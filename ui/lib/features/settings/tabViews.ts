@@ -9,6 +9,8 @@ import TabPlaceholder from './TabPlaceholder.svelte';
 import type { AppPreferences } from './preferences';
 import StarCitizenTab from './starcitizen/StarCitizenTab.svelte';
 import HudTab from './hud/HudTab.svelte';
+import SpeechRecognitionTab from './stt/SpeechRecognitionTab.svelte';
+import SpeechOutputTab from './tts/SpeechOutputTab.svelte';
 
 /** What the router gives the page: the app layout's data and the page's own load. */
 export interface SettingsPageData {
@@ -63,6 +65,13 @@ export function tabView(id: string, c: TabContext): TabView {
 					onsave: c.onsave
 				}
 			};
+		case 'stt':
+			return {
+				component: SpeechRecognitionTab,
+				props: { settings: c.settings, system: c.system, saveSettings: c.saveSettings, onsave: c.onsave }
+			};
+		case 'tts':
+			return { component: SpeechOutputTab, props: { settings: c.settings, onsave: c.onsave } };
 		case 'secrets':
 			return { component: SecretsTab, props: {} };
 		default:

@@ -11,6 +11,8 @@ import { nativeBackend } from '$lib/platform/native';
 import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
 import { createModelMetadata } from '$lib/features/workspace';
 import { DEFAULT_FILTERS, VoiceDialog, type Voice } from '$lib/features/voices';
+import HotwordPresetEditor from '$lib/features/settings/stt/HotwordPresetEditor.svelte';
+import PronunciationSettings from '$lib/features/settings/tts/PronunciationSettings.svelte';
 import { CropAvatarModal } from '$lib/features/avatar-studio';
 
 function host(): HTMLElement {
@@ -75,6 +77,22 @@ const kit = {
 		};
 		modalStore.trigger({ type: 'component', component: { ref: VoiceDialog, props } });
 		mount(VoiceDialog, { target: host(), props });
+	},
+	/** A hotword preset's editor over a word list the core answers at once. */
+	presetEditor(words: string[]): void {
+		const core = { getSttVocabularyPreset: async () => words, putSttVocabularyPreset: async () => words };
+		const props = { preset: { id: 'bench', name: 'Bench' }, core };
+		modalStore.trigger({ type: 'component', component: { ref: HotwordPresetEditor, props } });
+		mount(HotwordPresetEditor, { target: host(), props });
+	},
+	/** The pronunciation block with one preset of the given rules. */
+	pronunciation(rules: { written: string; spoken: string }[]): void {
+		const core = {
+			getPronunciationPresets: async () => [{ id: 'bench', name: 'Bench', count: rules.length }],
+			getPronunciationPreset: async () => rules
+		};
+		const settings = { rules: [], presets: ['bench'] };
+		mount(PronunciationSettings, { target: host(), props: { settings, config: {}, core } });
 	}
 };
 
