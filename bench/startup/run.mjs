@@ -21,6 +21,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { drivenWindow, end, ensureDisplay, home, sleep, until } from '../window.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const bin = join(root, 'build/default/bin');
@@ -29,35 +30,11 @@ const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const readyTimeline = args.includes('--timeline=ready');
 const sweep = args.includes('--sweep');
 const CORE = 'http://127.0.0.1:49111';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const require = createRequire(join(root, 'ui/package.json'));
 const { chromium } = require('playwright-core');
 
-let xvfb = null;
-if (!process.env.DISPLAY) {
-	const display = `:${150 + Math.floor(Math.random() * 50)}`;
-	xvfb = spawn('Xvfb', [display, '-ac', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-	process.env.DISPLAY = display;
-	await sleep(1000);
-}
-
-function home() {
-	const dir = mkdtempSync(join(tmpdir(), 'corvane-bench-'));
-	return {
-		dir,
-		env: (extra = {}) => ({
-			...process.env,
-			XDG_CONFIG_HOME: join(dir, 'config'),
-			XDG_DATA_HOME: join(dir, 'data'),
-			XDG_CACHE_HOME: join(dir, 'cache'),
-			XDG_RUNTIME_DIR: join(dir, 'run'),
-			HOME: dir,
-			STANDIN_CORE_TEST_CONTROL: '1',
-			...extra
-		})
-	};
-}
+const xvfb = await ensureDisplay();
 
 async function journalHas(test) {
 	try {
@@ -68,27 +45,9 @@ async function journalHas(test) {
 	}
 }
 
-async function until(test, ms = 60_000, every = 10) {
-	const end = Date.now() + ms;
-	while (Date.now() < end) {
-		if (await test()) return true;
-		await sleep(every);
-	}
-	throw new Error('timed out');
-}
-
 async function stopCore() {
 	await fetch(CORE + '/shutdown', { method: 'POST' }).catch(() => {});
 	await until(async () => !(await fetch(CORE + '/ping').then(() => true, () => false)), 20_000, 100);
-}
-
-function end(child) {
-	return new Promise((done) => {
-		if (child.exitCode !== null || child.signalCode !== null) return done();
-		child.once('exit', () => done());
-		child.kill('SIGTERM');
-		setTimeout(() => child.kill('SIGKILL'), 5000);
-	});
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
@@ -189,46 +148,13 @@ function startedAt(pid) {
 	return Date.now() - (uptime - ticks / 100) * 1000;
 }
 
-/** CorvaneIX with automation and a WebKitWebDriver beside it; `connect` opens the session when wanted. */
+/** CorvaneIX driven through WebKitWebDriver; closing it stops the core it started too. */
 function drivenApp(env) {
-	const driverPort = 40000 + Math.floor(Math.random() * 10000);
-	const inspector = driverPort + 1;
-	const started = Date.now();
-	const app = spawn(join(bin, 'CorvaneIX'), ['--automation'], {
-		env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` },
-		stdio: 'ignore'
-	});
-	const driver = spawn('/usr/bin/WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], {
-		stdio: 'ignore'
-	});
-	const wd = (method, path, body) =>
-		fetch(`http://127.0.0.1:${driverPort}${path}`, {
-			method,
-			headers: { 'Content-Type': 'application/json' },
-			body: body ? JSON.stringify(body) : undefined
-		}).then((r) => r.json());
-	let session = null;
+	const window = drivenWindow(join(bin, 'CorvaneIX'), env);
 	return {
-		app,
-		started,
-		connect: () =>
-			until(
-				async () => {
-					const answer = await wd('POST', '/session', {
-						capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {} } }
-					}).catch(() => null);
-					session = answer?.value?.sessionId ?? null;
-					return session !== null;
-				},
-				30_000,
-				200
-			),
-		run: (script) => wd('POST', `/session/${session}/execute/sync`, { script, args: [] }).then((r) => r.value),
+		...window,
 		async close() {
-			if (session) await wd('DELETE', `/session/${session}/window`).catch(() => {});
-			await until(async () => app.exitCode !== null, 40_000, 100).catch(() => end(app));
-			await end(app);
-			await end(driver);
+			await window.close();
 			await stopCore().catch(() => {});
 		}
 	};

@@ -1,6 +1,8 @@
 #include "control.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "dispatch.hpp"
 #include "log.hpp"
@@ -13,6 +15,18 @@ json control_body(const Req& req) {
     json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) fail(422, "Expected a JSON object");
     return body;
+}
+
+// Every `token` in the text replaced by the wall-clock time now, in milliseconds to the microsecond.
+std::string stamped(std::string text, const std::string& token) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f",
+                  std::chrono::duration_cast<std::chrono::microseconds>(now).count() / 1000.0);
+    const std::string_view stamp = time;
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + stamp.size()))
+        text.replace(at, token.size(), stamp);
+    return text;
 }
 
 Response set_state(Ctx& ctx, const json& body) {
@@ -67,15 +81,22 @@ Response do_control(Ctx& ctx, Req& req) {
     if (req.method != "POST") fail(404, "Not Found");
     json body = control_body(req);
     if (path == "/__standin/emit") {
-        // A list goes out in order, `interval_ms` apart (at once without one).
+        // A list goes out in order, `interval_ms` apart (at once without one). With `stamp`, that text in a
+        // message's "text" becomes the wall-clock milliseconds of its push, for timing it up to the screen.
         if (body.contains("messages") && body["messages"].is_array()) {
             int interval = std::max(0, body.value("interval_ms", 0));
+            std::string stamp = body.value("stamp", "");
+            auto send = [&ctx, stamp](json message) {
+                if (!stamp.empty() && message.contains("text") && message["text"].is_string())
+                    message["text"] = stamped(message["text"].get<std::string>(), stamp);
+                ctx.push(message);
+            };
             int at = 0;
             for (const auto& message : body["messages"]) {
                 if (at == 0)
-                    ctx.push(message);
+                    send(message);
                 else
-                    ctx.after(at, [&ctx, message] { ctx.push(message); });
+                    ctx.after(at, [send, message] { send(message); });
                 at += interval;
             }
             return Response::of(true);

@@ -75,6 +75,18 @@ TEST(TestControl, EmitStateFailPauseAndWsClose) {
     post(core.port, "/__standin/emit",
          {{"message", {{"command", "skill_dialog"}, {"title", "T"}, {"text", "x"}}}});
     EXPECT_TRUE(ws.wait_for("skill_dialog"));
+    // A list in order, spaced, each stamped with the time it went out.
+    post(core.port, "/__standin/emit",
+         {{"messages",
+           json::array({{{"command", "log"}, {"text", "a @t"}}, {{"command", "log"}, {"text", "b @t"}}})},
+          {"interval_ms", 60},
+          {"stamp", "@t"}});
+    auto first = ws.wait_for("log");
+    auto second = ws.wait_for("log");
+    ASSERT_TRUE(first && second);
+    const auto time_of = [](const json& m) { return std::stod(m["text"].get<std::string>().substr(2)); };
+    EXPECT_EQ((*first)["text"].get<std::string>().substr(0, 2), "a ");
+    EXPECT_GE(time_of(*second) - time_of(*first), 50.0);
 
     post(core.port, "/__standin/state",
          {{"state", "loading_config"}, {"message", "again"}, {"progress", 0.5}});

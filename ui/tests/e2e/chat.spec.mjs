@@ -6,12 +6,16 @@ import { baseUrl, useBrowser } from './harness.mjs';
 import { CORE_PORT, forwardCoreSocket, startFreeStandin, waitForJournal } from './core-harness.mjs';
 
 const newPage = useBrowser();
-const origin = () => new URL(baseUrl()).origin;
-const pageHost = () => new URL(baseUrl()).hostname;
+// A name, not a loopback address: a page under it is what a browser elsewhere in the LAN gets, no secure context.
+const LAN_HOST = 'corvane-lan.test';
+const lanOrigin = () => `http://${LAN_HOST}:${new URL(baseUrl()).port}`;
 let core;
 
 before(async () => {
-	core = await startFreeStandin({ allowOrigin: origin(), args: ['--chat-delay-ms=600'] });
+	core = await startFreeStandin({
+		allowOrigin: `${new URL(baseUrl()).origin},${lanOrigin()}`,
+		args: ['--chat-delay-ms=600']
+	});
 });
 after(() => core?.stop());
 beforeEach(() => core.control('reset'));
@@ -22,23 +26,29 @@ const PNG = Buffer.from(
 	'base64'
 );
 
-async function open(path = '/configs/General') {
-	const tab = await newPage();
-	await tab.page.setViewportSize({ width: 1280, height: 800 });
-	await tab.context.addInitScript(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
-	if (pageHost() !== '127.0.0.1') await tab.context.route(`http://127.0.0.1:${CORE_PORT}/**`, (r) => r.abort());
-	const from = `http://${pageHost()}:${CORE_PORT}`;
-	await tab.context.route(`${from}/**`, async (route) => {
+/** Answers the context's requests below `from` with what the same path gives below `to`. */
+async function relay(context, from, to) {
+	await context.route(`${from}/**`, async (route) => {
 		try {
-			await route.fulfill({
-				response: await route.fetch({ url: core.base + route.request().url().slice(from.length) })
-			});
+			await route.fulfill({ response: await route.fetch({ url: to + route.request().url().slice(from.length) }) });
 		} catch {
 			// the page closed while the answer was on its way
 		}
 	});
-	await forwardCoreSocket(tab.context, core, origin(), pageHost());
-	await tab.page.goto(baseUrl() + path);
+}
+
+/** The page on the specs' address, or with `lan` under a LAN host name (the build relayed from that address). */
+async function open({ path = '/configs/General', lan = false } = {}) {
+	const tab = await newPage();
+	await tab.page.setViewportSize({ width: 1280, height: 800 });
+	await tab.context.addInitScript(() => localStorage.setItem('corvane-ix.spokenLanguage', 'en'));
+	const site = lan ? lanOrigin() : new URL(baseUrl()).origin;
+	const host = new URL(site).hostname;
+	if (lan) await relay(tab.context, site, new URL(baseUrl()).origin);
+	if (host !== '127.0.0.1') await tab.context.route(`http://127.0.0.1:${CORE_PORT}/**`, (r) => r.abort());
+	await relay(tab.context, `http://${host}:${CORE_PORT}`, core.base);
+	await forwardCoreSocket(tab.context, core, site, host);
+	await tab.page.goto(site + path);
 	// The first page of a fresh browser may take long on a loaded machine.
 	await tab.page.locator('[data-channel-view]').waitFor({ timeout: 60_000 });
 	return tab;
@@ -209,6 +219,39 @@ describe('chat', () => {
 		const pre = page.locator('[data-chat-summary]');
 		assert.equal(await pre.textContent(), '<b>&');
 		assert.equal(await pre.locator('b').count(), 0);
+		await close();
+	});
+
+	it('the global push-to-talk card records "ctrl+k" into the settings, keeping the others', async () => {
+		const { page, close } = await open();
+		const card = page.locator('[data-global-ptt]');
+		await card.locator('[data-binding-field="keyboard"] button').first().click();
+		const [save] = await waitForJournal(core, (e) => e.op === 'saveSettings');
+		assert.deepEqual(save.body.global_ptt_bindings, [{ device: 'keyboard', keys: [{ name: 'ctrl' }, { name: 'k' }] }]);
+		assert.equal(save.body.spoken_language, 'en');
+		await card.locator('[data-global-default]').waitFor();
+		assert.match(await card.locator('[data-binding-field="keyboard"]').textContent(), /ctrl.*k/i);
+		await close();
+	});
+
+	it('a LAN page, without a secure context, copies an answer', async () => {
+		const { page, errors, close } = await open({ lan: true });
+		assert.equal(await page.evaluate(() => window.isSecureContext), false);
+		await focus(page, 'Clippy');
+		await input(page).fill('Hello');
+		await input(page).press('Enter');
+		const answer = page.locator('[data-bubble="corvane"]', { hasText: 'Echo: Hello' });
+		await answer.waitFor();
+		await page.evaluate(() =>
+			document.addEventListener('copy', (event) => {
+				const area = event.target;
+				window.__copied = area.value.slice(area.selectionStart, area.selectionEnd);
+			})
+		);
+		await answer.locator('[data-copy-message]').click();
+		await page.waitForFunction(() => window.__copied !== undefined);
+		assert.equal(await page.evaluate(() => window.__copied), 'Echo: Hello');
+		assert.deepEqual(errors, []);
 		await close();
 	});
 });

@@ -1,8 +1,6 @@
 // How one terminal line is drawn: its kind, the rule and spacing above it, its badge, its token and timing details.
-import { getLocale, m } from '$lib/kit/i18n';
+import { formatNumber, m } from '$lib/kit/i18n';
 import type { TerminalEntry } from '$lib/features/workspace';
-
-export const formatNumber = (value: number): string => new Intl.NumberFormat(getLocale()).format(value ?? 0);
 
 export type LineKind = 'bubble' | 'badge';
 

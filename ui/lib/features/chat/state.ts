@@ -1,6 +1,5 @@
 import { derived, writable } from 'svelte/store';
-import { m } from '$lib/kit/i18n';
-import { formatNumber } from './lines';
+import { formatNumber, m } from '$lib/kit/i18n';
 import { sumTokenUsage } from '$lib/kit/utils/tokens';
 import { corvaneTokenUsage, focusedCorvane, terminalMessages } from '$lib/features/workspace';
 

@@ -3,7 +3,7 @@ import { get } from 'svelte/store';
 import { modalStore, toastStore } from '$lib/kit/overlays';
 import { CoreService } from '$lib/platform/core';
 import { corvaneTokenUsage, terminalMessages, type TerminalEntry } from '$lib/features/workspace';
-import { clearHistory, conversationText, withoutConversation } from './tools';
+import { clearHistory, conversationText } from './tools';
 
 const line = (source: string, message: string, extra: Partial<TerminalEntry> = {}): TerminalEntry => ({
 	message,
@@ -28,14 +28,6 @@ function answer(confirmed: boolean) {
 }
 
 describe('conversation tools', () => {
-	it("removes one Corvane's exchanges walking from the newest line", () => {
-		const u1 = line('user', 'U1');
-		const b = line('corvane', 'B answer', { sourceName: 'B' });
-		const u2 = line('user', 'U2');
-		const a = line('corvane', 'A answer', { sourceName: 'A' });
-		expect(withoutConversation([u1, b, u2, a], 'B')).toEqual([u2, a]);
-	});
-
 	it('copies user, Corvane, MCP and skill lines and skips the rest', () => {
 		const text = conversationText([
 			line('user', 'Hi'),

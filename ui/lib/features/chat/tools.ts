@@ -1,11 +1,16 @@
 // The conversation tools of the chat's bars and of the slash commands: copy, clear, condense, the summary.
-import { get } from 'svelte/store';
 import { m } from '$lib/kit/i18n';
 import { modalStore, toastStore } from '$lib/kit/overlays';
 import { escapeHtml } from '$lib/kit/utils/html';
 import { writeClipboardText } from '$lib/kit/utils/clipboard';
 import { CoreService } from '$lib/platform/core';
-import { corvaneTokenUsage, showError, terminalMessages, type TerminalEntry } from '$lib/features/workspace';
+import {
+	corvaneTokenUsage,
+	forgetConversation,
+	showError,
+	terminalMessages,
+	type TerminalEntry
+} from '$lib/features/workspace';
 
 const COPIED_TOAST_MS = 2000;
 
@@ -40,22 +45,6 @@ export async function copyConversation(entries: readonly TerminalEntry[]): Promi
 	if (text) await copyWithToast(text);
 }
 
-/**
- * The lines without one Corvane's exchanges, walked from the newest: a line naming a speaker opens an exchange of
- * that Corvane or keeps one open while it is not another Corvane's answer; the user's lines belong to the answer
- * after them.
- */
-export function withoutConversation(entries: readonly TerminalEntry[], name: string): TerminalEntry[] {
-	const kept: TerminalEntry[] = [];
-	let inExchange = false;
-	for (let i = entries.length - 1; i >= 0; i--) {
-		const entry = entries[i];
-		if (entry.sourceName) inExchange = entry.sourceName === name || (inExchange && entry.source !== 'corvane');
-		if (!inExchange) kept.push(entry);
-	}
-	return kept.reverse();
-}
-
 function confirm(body: string): Promise<boolean> {
 	return new Promise((done) =>
 		modalStore.trigger({
@@ -78,12 +67,7 @@ export async function clearHistory(name: string | null): Promise<boolean> {
 		corvaneTokenUsage.set({});
 		terminalMessages.set([]);
 	} else {
-		corvaneTokenUsage.update((all) => {
-			const rest = { ...all };
-			delete rest[name];
-			return rest;
-		});
-		terminalMessages.set(withoutConversation(get(terminalMessages), name));
+		forgetConversation(name);
 	}
 	try {
 		await CoreService.resetConversationHistory(name === null ? {} : { corvaneName: name });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TerminalEntry } from '$lib/features/workspace';
-import { createHistoryBaseline, historyKey, historyWarningShown, withoutConversation } from './history';
+import { createHistoryBaseline, historyKey, historyWarningShown } from './history';
 
 const line = (message: string, fields: Partial<TerminalEntry> = {}): TerminalEntry => ({
 	message,
@@ -11,31 +11,6 @@ const line = (message: string, fields: Partial<TerminalEntry> = {}): TerminalEnt
 });
 
 describe('a Corvane conversation', () => {
-	it('clears the blocks of the Corvane, walking back from the newest line', () => {
-		const terminal = [
-			line('q1', { sourceName: 'User', source: 'user' }),
-			line('a1', { sourceName: 'Clippy', source: 'corvane' }),
-			line('q2', { sourceName: 'User', source: 'user' }),
-			line('a2', { sourceName: 'Sparky', source: 'corvane' }),
-			line('note'),
-			line('q3', { sourceName: 'User', source: 'user' }),
-			line('tool', { sourceName: 'Web Search', source: 'skill' }),
-			line('a3', { sourceName: 'Clippy', source: 'corvane' }),
-			line('system')
-		];
-		expect(withoutConversation(terminal, 'Clippy').map((e) => e.message)).toEqual(['q2', 'a2', 'system']);
-		expect(withoutConversation(terminal, 'Sparky').map((e) => e.message)).toEqual([
-			'q1',
-			'a1',
-			'note',
-			'q3',
-			'tool',
-			'a3',
-			'system'
-		]);
-		expect(withoutConversation(terminal, 'Nobody')).toEqual(terminal);
-	});
-
 	it('warns after a model change only while the Corvane has lines, and not after going back', () => {
 		const baseline = createHistoryBaseline();
 		const lines = [line('a', { corvaneName: 'Clippy' })];

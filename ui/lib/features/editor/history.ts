@@ -1,4 +1,4 @@
-// A Corvane's conversation in the chat terminal: the warning after a model change and clearing it.
+// The warning after a model change while a Corvane's conversation is in the chat terminal.
 import type { TerminalEntry } from '$lib/features/workspace';
 
 /** Provider and model of a Corvane, as the history warning compares them. */
@@ -35,20 +35,4 @@ export function historyWarningShown(
 	name: string
 ): boolean {
 	return Boolean(baseline && key && baseline !== key && entries.some((entry) => ownsLine(entry, name)));
-}
-
-/**
- * The terminal without a Corvane's conversation. Walking from the newest line back, a line of the Corvane opens
- * its block; the lines of others that are no Corvane's (the user's questions, its tools) stay in it, and the
- * next line of another Corvane closes it. Lines without a sender follow the block they are in.
- */
-export function withoutConversation(entries: readonly TerminalEntry[], name: string): TerminalEntry[] {
-	const kept: TerminalEntry[] = [];
-	let inBlock = false;
-	for (let i = entries.length - 1; i >= 0; i--) {
-		const entry = entries[i];
-		if (entry.sourceName) inBlock = entry.sourceName === name || (inBlock && entry.source !== 'corvane');
-		if (!inBlock) kept.push(entry);
-	}
-	return kept.reverse();
 }

@@ -5,6 +5,7 @@ export * from './providers';
 export * from './modelMetadata';
 export * from './saveQueue';
 export * from './names';
+export { forgetConversation, withoutConversation } from './conversation';
 export { configLoad, type ConfigLayoutData } from './configLoad';
 export { createMuteToggle, focusCorvane, showError, toggleVoiceActivationDefault, type Navigation } from './actions';
 export { default as ConfigLayout } from './ConfigLayout.svelte';

@@ -65,6 +65,8 @@ describe('getLocale', () => {
 		setLocale('fr');
 		expect(getLocale()).toBe('fr');
 		page.cookie = `${NAME}=de`;
+		// Read afresh once the current task is through.
+		await Promise.resolve();
 		expect(getLocale()).toBe('de');
 	});
 });

@@ -31,8 +31,20 @@ function cookieLocale(): Locale | undefined {
 	return undefined;
 }
 
+// Reading the cookie is a round trip to the browser and a page renders many texts at once: one read serves until
+// the current task's microtasks have run.
+let cookieRead: { locale: Locale | undefined } | null = null;
+
+function currentCookieLocale(): Locale | undefined {
+	if (!cookieRead) {
+		cookieRead = { locale: cookieLocale() };
+		queueMicrotask(() => (cookieRead = null));
+	}
+	return cookieRead.locale;
+}
+
 export function getLocale(): Locale {
-	const locale = cookieLocale() ?? inPageLocale ?? baseLocale;
+	const locale = currentCookieLocale() ?? inPageLocale ?? baseLocale;
 	if (!isLocale(locale)) {
 		throw new Error(`Invalid locale: ${locale}. Expected one of: ${locales.join(', ')}`);
 	}
@@ -41,6 +53,7 @@ export function getLocale(): Locale {
 
 export function setLocale(locale: Locale): void {
 	inPageLocale = locale;
+	cookieRead = null;
 	if (typeof document !== 'undefined') {
 		try {
 			document.cookie = `${cookieName}=${locale}; path=/`;

@@ -66,20 +66,55 @@ function isQuotaError(error: unknown): boolean {
 	);
 }
 
+export interface StoreOptions<T> {
+	perFrame?: boolean;
+	stored?: (value: T) => unknown;
+}
+
+/** Runs the returned trigger's work once in the next frame however often it fires, and at once on `pagehide`. */
+function oncePerFrame(work: () => void): () => void {
+	let pending = false;
+	const flush = () => {
+		if (!pending) return;
+		pending = false;
+		work();
+	};
+	globalThis.addEventListener?.('pagehide', flush);
+	return () => {
+		if (pending) return;
+		pending = true;
+		requestAnimationFrame(flush);
+	};
+}
+
 /**
  * A writable store that writes every value, the first included, back to the key as JSON. A full storage drops
- * the key and the value lives on in memory; any other storage error reaches the caller of set.
+ * the key and the value lives on in memory; any other storage error reaches the caller of set. With `perFrame`
+ * only the newest value of a frame is written (and the pending one when the page goes away), so a burst of
+ * changes to a large value costs one serialisation; its errors then reach no caller. `stored` picks what of a
+ * value is written.
  */
-export function storedWritable<T>(storage: Storage | null, key: string, initial: T): Writable<T> {
+export function storedWritable<T>(
+	storage: Storage | null,
+	key: string,
+	initial: T,
+	{ perFrame = false, stored = (value: T): unknown => value }: StoreOptions<T> = {}
+): Writable<T> {
 	const store = writable<T>(initial);
 	if (!storage) return store;
-	store.subscribe((value) => {
+	let latest = initial;
+	const write = () => {
 		try {
-			storage.setItem(key, JSON.stringify(value));
+			storage.setItem(key, JSON.stringify(stored(latest)));
 		} catch (error) {
 			if (!isQuotaError(error)) throw error;
 			storage.removeItem(key);
 		}
+	};
+	const schedule = perFrame ? oncePerFrame(write) : write;
+	store.subscribe((value) => {
+		latest = value;
+		schedule();
 	});
 	return store;
 }
@@ -93,9 +128,9 @@ export function persistedStore<T>(key: string, defaultValue: T): Writable<T> {
 }
 
 /** A store kept in session storage; a stored value that is false-like or unreadable gives the default. */
-export function sessionStore<T>(key: string, defaultValue: T): Writable<T> {
+export function sessionStore<T>(key: string, defaultValue: T, options: StoreOptions<T> = {}): Writable<T> {
 	const storage = getStorage('sessionStorage');
 	const stored = storage ? readStored(storage, key) : { found: false as const };
 	const initial = stored.found && stored.value ? (stored.value as T) : defaultValue;
-	return storedWritable(storage, key, initial);
+	return storedWritable(storage, key, initial, options);
 }
