@@ -142,8 +142,7 @@ describe('account page', { concurrency: false }, () => {
 		const modal = page.locator('[data-modal="delete-account"]');
 		await modal.getByLabel('Type your account email to confirm:').fill(' GONE@corvane.test ');
 		await page.getByRole('button', { name: 'Delete my account' }).click();
-		// The way back leads through the start page, which looks for the core again: slow on a busy machine.
-		await page.locator('[data-screen="login"]').waitFor({ timeout: 30_000 });
+		await page.locator('[data-screen="login"]').waitFor({ timeout: 15_000 });
 		await page.getByText('Your account has been deleted.').waitFor();
 		assert.equal(world.auth.userByEmail('gone@corvane.test', false), null);
 		assert.equal(await page.evaluate(() => localStorage.getItem('corvane.device_token')), null);
