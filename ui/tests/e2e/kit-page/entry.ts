@@ -10,6 +10,7 @@ import { KeyRecorderModal, type KeyRecorderMeta } from '$lib/features/bindings';
 import { nativeBackend } from '$lib/platform/native';
 import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/features/editor';
 import { createModelMetadata } from '$lib/features/workspace';
+import { DEFAULT_FILTERS, VoiceDialog, type Voice } from '$lib/features/voices';
 import HotwordPresetEditor from '$lib/features/settings/stt/HotwordPresetEditor.svelte';
 import PronunciationSettings from '$lib/features/settings/tts/PronunciationSettings.svelte';
 import { CropAvatarModal } from '$lib/features/avatar-studio';
@@ -76,6 +77,19 @@ const kit = {
 			mount(CommandActionSummary, { target: row, props: { actions, truncate } });
 		}
 		return table;
+	},
+	/** The voice dialog over a list, as a picker opens it. */
+	voiceDialog(voices: Voice[]): void {
+		const props = {
+			voices,
+			spokenLanguage: 'en',
+			provider: 'edge_tts',
+			previewConfig: (id: string) => ({ voice: id }),
+			multilingualFilter: true,
+			filters: DEFAULT_FILTERS
+		};
+		modalStore.trigger({ type: 'component', component: { ref: VoiceDialog, props } });
+		mount(VoiceDialog, { target: host(), props });
 	},
 	/** A hotword preset's editor over a word list the core answers at once. */
 	presetEditor(words: string[]): void {
