@@ -84,9 +84,15 @@ void register_model_routes(Router& r) {
              {"testLocalAiSupport", "/settings/test/local-ai-support"},
              {"testLocalAiEmbed", "/settings/test/local-ai-embed"},
              {"testHudServer", "/settings/test/hud-server"},
-             {"testOpenaiCompatibleTts", "/settings/test/openai-compatible-tts"},
              {"testDecisionModel", "/settings/test/decision-model"}})
         r.add(s, op, "POST", path, fixed("engineTest"));
+    // Never contacts the server: an http(s) address passes, anything else fails as an unreachable one would.
+    r.add(s, "testOpenaiCompatibleTts", "POST", "/settings/test/openai-compatible-tts", [](Ctx&, Req& req) {
+        std::string base_url = body_json(req).value("base_url", "");
+        if (base_url.starts_with("http://") || base_url.starts_with("https://"))
+            return Response::of({{"success", true}, {"error", nullptr}});
+        return Response::of({{"success", false}, {"error", "Cannot reach the server at '" + base_url + "'"}});
+    });
     r.add(s, "preloadPocketTtsVoice", "POST", "/pocket_tts/preload_voice", opener({"voice"}));
     r.add(s, "precomputePocketTtsVoices", "POST", "/pocket_tts/precompute_voices", pocket_tts_precompute);
     r.add(s, "openPocketTtsModelsDirectory", "POST", "/open-filemanager/pocket-tts-models", opener({}));

@@ -17,11 +17,16 @@ Handler keyed_list(std::string op) {
 Handler filtered_list(std::string op) {
     return [op = std::move(op)](Ctx& ctx, Req& req) {
         std::string language = q_opt(req, "filter_language").value_or("");
+        // A code such as "de" keeps the voices that speak one of its tags ("de-DE", "de-AT").
+        auto speaks = [&language](const json& tag) {
+            if (!tag.is_string()) return false;
+            std::string text = tag.get<std::string>();
+            return text == language || text.starts_with(language + "-");
+        };
         json out = json::array();
         for (const auto& v : ctx.store["answers"][op]) {
             const json langs = v.value("languages", json::array());
-            if (language.empty() || std::find(langs.begin(), langs.end(), language) != langs.end())
-                out.push_back(v);
+            if (language.empty() || std::any_of(langs.begin(), langs.end(), speaks)) out.push_back(v);
         }
         return Response::of(out);
     };

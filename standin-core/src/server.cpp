@@ -106,6 +106,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void handle(Req r) {
         auto started = Clock::now();
         Response resp = dispatch(ctx_, r);
+        std::string op = r.op;
         if (resp.never) {
             // Keep the connection open and silent until the peer gives up.
             stream_.async_read_some(asio::buffer(sink_),
@@ -117,14 +118,36 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             self->write(std::move(resp));
         };
         if (resp.delay_ms > 0) {
-            timer_.expires_after(std::chrono::milliseconds(resp.delay_ms));
-            timer_.async_wait([resp = std::move(resp),
-                               log_and_write = std::move(log_and_write)](beast::error_code e) mutable {
-                if (!e) log_and_write(resolve(std::move(resp)));
-            });
+            hold(std::move(resp), std::move(log_and_write), op);
             return;
         }
         log_and_write(resolve(std::move(resp)));
+    }
+
+    // A held answer waits for its timer; a peer that closes the connection first gave the call up (a
+    // cancelled preview, say), which the journal notes as {op, cancelled: true}.
+    template <class Write>
+    void hold(Response resp, Write log_and_write, const std::string& op) {
+        auto held = std::make_shared<Response>(std::move(resp));
+        auto settled = std::make_shared<bool>(false);
+        timer_.expires_after(std::chrono::milliseconds(held->delay_ms));
+        timer_.async_wait([self = shared_from_this(), held, settled,
+                           log_and_write = std::move(log_and_write)](beast::error_code e) mutable {
+            if (e || *settled) return;
+            *settled = true;
+            beast::error_code ignored;
+            self->stream_.socket().cancel(ignored);
+            log_and_write(resolve(std::move(*held)));
+        });
+        if (op.empty()) return;
+        stream_.async_read_some(asio::buffer(sink_), [self = shared_from_this(), held, settled, op](
+                                                         beast::error_code ec, std::size_t) {
+            if (!ec || *settled) return;
+            *settled = true;
+            self->timer_.cancel();
+            if (held->after_write) held->after_write();
+            self->ctx_.journal.add({{"op", op}, {"cancelled", true}});
+        });
     }
 
     // A held call is handled only now; the dispatcher's bookkeeping still runs once its answer is out.

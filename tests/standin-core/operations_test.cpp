@@ -404,7 +404,8 @@ TEST(Operations, FixedAnswersAcknowledgementsAndTheFixtureFile) {
     EXPECT_EQ(get(core.port, "/models/metadata/sample_spec").status, 404) << "not a record";
     EXPECT_EQ(get(core.port, "/voices/hume").status, 401);
     EXPECT_EQ(get(core.port, "/voices/hume?api_key=k").json_body()[0]["id"], "hu-1");
-    EXPECT_EQ(get(core.port, "/voices/azure/corvane-pro?filter_language=de").json_body().size(), 1u);
+    // Conrad and the multilingual Vivienne speak German.
+    EXPECT_EQ(get(core.port, "/voices/azure/corvane-pro?filter_language=de").json_body().size(), 2u);
     EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body()["started"], true);
     EXPECT_EQ(send(core.port, "POST", "/pocket_tts/precompute_voices").json_body()["reason"],
               "already running");

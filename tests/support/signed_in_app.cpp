@@ -84,7 +84,9 @@ std::string SignedInAppTest::ask_for_sign_in() {
     }
     // The provider button hands the service's address to the desktop's browser, which would sign in there.
     driver_->run("document.querySelector('[data-provider=\"google\"]').click();");
-    if (!wait_until([&] { return fs::exists(opened_file_); }, 15s)) {
+    // The recording browser makes its file before it writes the address: wait for the whole line.
+    if (!wait_until([&] { return fs::exists(opened_file_) && read_file(opened_file_).ends_with('\n'); },
+                    15s)) {
         ADD_FAILURE() << "nothing opened: "
                       << page_text(
                              "return document.querySelector('[data-login-message]')?.textContent ?? null;");

@@ -73,5 +73,47 @@ TEST_F(Editor, ConfigureOpensTheEditorWhoseChangesReachTheCoreAndWhoseRenameReop
     EXPECT_EQ(app_->wait(40s), 0) << app_errors();
 }
 
+// The window is the master client: a preview speaks in the core (the journal shows it) and the page plays
+// nothing of its own; Stop gives the held call up and asks the core to stop.
+TEST_F(Editor, PreviewSpeaksInTheCoreAndTheWindowPlaysNothing) {
+    auto env = core_env();
+    env.push_back("STANDIN_CORE_PREVIEW_MS=1500");
+    start({}, env);
+    ASSERT_NO_FATAL_FAILURE(sign_in());
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-corvane-row=\"Clippy\"]') !== null;", 20s))
+        << page_text("return document.body.innerText;");
+    ASSERT_TRUE(driver_->click("[data-corvane-row=\"Clippy\"] [data-action=\"configure\"]"));
+    ASSERT_TRUE(page_holds("return document.querySelector('[data-section-link=\"tts\"]') !== null;", 20s));
+    click(*driver_, "[data-section-link=\"tts\"]");
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[data-sound-section] [data-voice-preview=\"idle\"]') !== null;", 10s))
+        << page_text("return document.body.innerText;");
+    driver_->run(R"(window.__started = 0;
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...args) { window.__started++; return start.apply(this, args); };)");
+
+    click(*driver_, "[data-sound-section] [data-voice-preview]");
+    ASSERT_TRUE(
+        page_holds("return document.querySelector('[data-sound-section] "
+                   "[data-voice-preview=\"playing\"]')?.textContent.includes('Stop') === true;",
+                   5s));
+    for (int i = 0; i < 50 && count_calls(core_journal(), "playEdgeTts") == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(count_calls(core_journal(), "playEdgeTts"), 1);
+
+    click(*driver_, "[data-sound-section] [data-voice-preview]");
+    for (int i = 0; i < 50 && count_calls(core_journal(), "stopPlayback") == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(count_calls(core_journal(), "stopPlayback"), 1);
+    ASSERT_TRUE(page_holds(
+        "return document.querySelector('[data-sound-section] [data-voice-preview=\"idle\"]') !== null;", 5s));
+    // Longer than the preview plays and the stream's end of an utterance: nothing was played in the page.
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(page_holds("return window.__started === 0;", 1s)) << page_text("return window.__started;");
+
+    ASSERT_TRUE(driver_->close_window());
+    EXPECT_EQ(app_->wait(40s), 0) << app_errors();
+}
+
 }  // namespace
 }  // namespace corvane::apptest

@@ -20,14 +20,14 @@ export const baseUrl = () => {
 
 const bridgeScript = fileURLToPath(new URL('./fake-bridge.js', import.meta.url));
 
-/** Launches the browser for the file's tests and closes it after them; returns a page maker. */
-export function useBrowser() {
+/** Launches the browser for the file's tests (with further `args`) and closes it after them; returns a page maker. */
+export function useBrowser({ args = [] } = {}) {
 	let browser;
 	before(async () => {
 		browser = await chromium.launch({
 			executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
 			headless: true,
-			args: FLAGS
+			args: [...FLAGS, ...args]
 		});
 	});
 	after(async () => {

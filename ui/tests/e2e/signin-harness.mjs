@@ -26,7 +26,7 @@ export async function buildConfig() {
 
 /**
  * Starts the fakes, the report sinks and the stand-in; `api` takes the web API fake's options (e.g. termsAccepted),
- * `core` a fixture patch of the stand-in (also as `fixture`) and the further origins it accepts; `tour` leaves the
+ * `core` a fixture patch of the stand-in (also as `fixture`), the further origins it accepts and its knobs (`args`); `tour` leaves the
  * product tour on.
  */
 export async function startSignInWorld({ api: apiOptions = {}, core: coreOptions = {}, fixture, tour = false } = {}) {
@@ -47,7 +47,8 @@ export async function startSignInWorld({ api: apiOptions = {}, core: coreOptions
 	if (!tour) api.state.features.show_tour_guide = false;
 	const core = await startFreeStandin({
 		allowOrigin: [APP, ...(coreOptions.origins ?? [])].join(','),
-		fixture: coreOptions.fixture ?? fixture
+		fixture: coreOptions.fixture ?? fixture,
+		args: coreOptions.args ?? []
 	});
 	return {
 		config,

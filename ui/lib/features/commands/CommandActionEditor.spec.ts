@@ -5,7 +5,7 @@ import { modalStore } from '$lib/kit/overlays';
 import { FakeSocket, fakeConnection } from '$lib/platform/connection/fakes';
 import type { AvailableSkillAction, CommandAction, CommandConfig } from '$lib/platform/core/records/configuration';
 import CommandActionEditor from './CommandActionEditor.svelte';
-import { reactive } from './reactive.testing.svelte';
+import { reactive } from '$lib/kit/utils/reactive.testing.svelte';
 
 afterEach(() => {
 	cleanup();

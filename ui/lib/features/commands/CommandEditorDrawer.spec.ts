@@ -6,7 +6,7 @@ import { ConfigService } from '$lib/platform/core';
 import type { CommandConfig, CorvaneConfig } from '$lib/platform/core/records/configuration';
 import { currentConfigDir } from '$lib/features/workspace';
 import CommandEditorDrawer from './CommandEditorDrawer.svelte';
-import { reactive } from './reactive.testing.svelte';
+import { reactive } from '$lib/kit/utils/reactive.testing.svelte';
 
 vi.mock('$app/navigation', () => ({ invalidateAll: vi.fn(async () => {}) }));
 

@@ -5,6 +5,8 @@ export * from './save';
 export * from './basics';
 export * from './models';
 export * from './history';
+export * from './tts';
+export * from './sound';
 export { editorLoad } from './load';
 export type { EditorContext, EditorData } from './context';
 export { default as EditorPage } from './EditorPage.svelte';
@@ -12,3 +14,5 @@ export { default as EnhanceBackstoryModal } from './EnhanceBackstoryModal.svelte
 export { default as ProviderSelectorModal } from './ProviderSelectorModal.svelte';
 export { default as ModelSelectorModal } from './ModelSelectorModal.svelte';
 export { default as ModelSelectionButton } from './ModelSelectionButton.svelte';
+export { default as TtsSection } from './TtsSection.svelte';
+export { default as SoundSection } from './SoundSection.svelte';

@@ -27,6 +27,7 @@ export {
 	type SecretsWriterDeps
 } from './secretsWriter';
 export { commitNumber, type NumberRule } from './commitNumber';
+export { otherLanguageNameFrom } from './otherLanguage';
 export { scrollToAnchor, ANCHOR_RETRIES_MS } from './scrollToAnchor';
 export { settingsTabs, visibleSettingsTabs, findSettingsTab, type SettingsTab, type SettingsTabId } from './tabs';
 export { audioDeviceLists, loadAudioDevices, type AudioDeviceLists } from './audioDevices';

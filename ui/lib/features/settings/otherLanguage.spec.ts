@@ -4,7 +4,7 @@ import type { OtherLanguage, OtherLanguageResult } from '$lib/platform/core/reco
 import {
 	createOtherLanguageSearch,
 	matchLanguages,
-	otherLanguageDisplayName,
+	otherLanguageNameFrom,
 	switchedCorvaneNames,
 	type OtherLanguageCore
 } from './otherLanguage';
@@ -59,9 +59,9 @@ describe('other language search', () => {
 	});
 
 	it('names a language in the UI locale when the list has it, else in English; assistants by their last path part', () => {
-		expect(otherLanguageDisplayName({ code: 'pl', english_name: 'Polish' }, LIST, 'de')).toBe('Polish (de)');
-		expect(otherLanguageDisplayName({ code: 'pl', english_name: 'Polish' }, LIST, 'it')).toBe('Polish');
-		expect(otherLanguageDisplayName({ code: 'xx', english_name: 'Other' }, LIST, 'de')).toBe('Other');
+		expect(otherLanguageNameFrom({ code: 'pl', english_name: 'Polish' }, LIST, 'de')).toBe('Polish (de)');
+		expect(otherLanguageNameFrom({ code: 'pl', english_name: 'Polish' }, LIST, 'it')).toBe('Polish');
+		expect(otherLanguageNameFrom({ code: 'xx', english_name: 'Other' }, LIST, 'de')).toBe('Other');
 		expect(switchedCorvaneNames(['General/Clippy', 'Star Citizen/sub/ATC', 'Solo'])).toBe('Clippy, ATC, Solo');
 	});
 

@@ -46,7 +46,7 @@ export function localName(entry: OtherLanguage, locale: string): string {
 }
 
 /** A chosen language's name in the UI's locale when the list knows it, else its English name. */
-export function otherLanguageDisplayName(
+export function otherLanguageNameFrom(
 	choice: OtherLanguageChoice | null | undefined,
 	languages: readonly OtherLanguage[],
 	locale: string

@@ -35,6 +35,6 @@ describe('AudioDeviceSelector', () => {
 		cleanup();
 		render(AudioDeviceSelector, { props: { allDevices: all, devices: all, kind: 'input', selectedDevice: 0 } });
 		expect(radios()[0].id).toBe('inputDevice-0');
-		expect(document.body.textContent).toContain('1 channels, 48.0 kHz');
+		expect(document.body.textContent).toContain('1 channel, 48.0 kHz');
 	});
 });

@@ -20,10 +20,18 @@ export { default as SafeHtml } from './SafeHtml.svelte';
 export { default as SecretInput } from './SecretInput.svelte';
 export { default as SectionCard } from './SectionCard.svelte';
 export { default as SegmentedControl } from './SegmentedControl.svelte';
-export { default as Select, default as SelectField, filterOptions, type SelectOption } from './Select.svelte';
+export {
+	default as Select,
+	default as SelectField,
+	filterOptions,
+	searchOptions,
+	valueMissing,
+	type SelectOption
+} from './Select.svelte';
+export { default as SearchableSelect } from './SearchableSelect.svelte';
 export { default as Slider } from './Slider.svelte';
 export { default as StandardDialog } from './StandardDialog.svelte';
-export { default as TestButton, type TestAnswer } from './TestButton.svelte';
+export { default as TestButton, default as TestConnectionButton, type TestAnswer } from './TestButton.svelte';
 export { default as TabItem } from './TabItem.svelte';
 export { default as TabStrip } from './TabStrip.svelte';
 export { default as Toasts } from './Toasts.svelte';

@@ -12,6 +12,7 @@ import { ModelSelectorModal, enrichModels, type ModelOption } from '$lib/feature
 import { createModelMetadata } from '$lib/features/workspace';
 import HotwordPresetEditor from '$lib/features/settings/stt/HotwordPresetEditor.svelte';
 import PronunciationSettings from '$lib/features/settings/tts/PronunciationSettings.svelte';
+import { DEFAULT_FILTERS, VoiceDialog, type Voice } from '$lib/features/voices';
 import { CropAvatarModal } from '$lib/features/avatar-studio';
 
 function host(): HTMLElement {
@@ -79,6 +80,19 @@ const kit = {
 		};
 		const settings = { rules: [], presets: ['bench'] };
 		mount(PronunciationSettings, { target: host(), props: { settings, config: {}, core } });
+	},
+	/** The voice dialog over a list, as a picker opens it. */
+	voiceDialog(voices: Voice[]): void {
+		const props = {
+			voices,
+			spokenLanguage: 'en',
+			provider: 'edge_tts',
+			previewConfig: (id: string) => ({ voice: id }),
+			multilingualFilter: true,
+			filters: DEFAULT_FILTERS
+		};
+		modalStore.trigger({ type: 'component', component: { ref: VoiceDialog, props } });
+		mount(VoiceDialog, { target: host(), props });
 	}
 };
 
