@@ -160,6 +160,7 @@ describe('speech output tab', { concurrency: false }, () => {
 		const { page, close } = await openSettings('/settings?tab=tts');
 		try {
 			await page.locator('[data-pocket-model]').getByText('pocket-tts 1.0 · pocket-tts-standard').waitFor();
+			await page.locator('[data-pocket-tts] [data-voice-picker="pocket_tts"]').waitFor();
 			await page.locator('[data-pocket-tts] [data-select] input').first().click();
 			await page.locator('[data-option="high"]').click();
 			await page.locator('[data-pocket-loading]').waitFor();

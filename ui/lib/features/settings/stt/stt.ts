@@ -2,8 +2,6 @@
 // the sensitivity slider, the recognition test and the hotword lists of the preset editor.
 import { writable, type Readable } from 'svelte/store';
 import type { Settings, SttTestResult, SystemInfo } from '$lib/platform/core/records/settings';
-import { m } from '$lib/kit/i18n';
-import { isSpokenLanguageCode, type SpokenLanguageCode } from '$lib/features/setup';
 import { commitNumber, PORT_RULE, type NumberRule } from '../commitNumber';
 
 export type Stt = Settings['stt'];
@@ -165,20 +163,4 @@ export function filterWords(words: readonly string[], filter: string): string[] 
 /** A removed chip takes every equal word with it. */
 export function removeWord(words: readonly string[], word: string): string[] {
 	return words.filter((other) => other !== word);
-}
-
-const UI_NAMES: Record<SpokenLanguageCode, () => string> = {
-	en: m.language_en,
-	de: m.language_de,
-	fr: m.language_fr,
-	es: m.language_es,
-	it: m.language_it,
-	pt: m.language_pt,
-	nl: m.language_nl
-};
-
-/** The spoken language the cloud recognises, in the UI's language; for "other" the other language's own name. */
-export function spokenLanguageName(code: string, other?: { name?: string; english_name?: string } | null): string {
-	if (isSpokenLanguageCode(code)) return UI_NAMES[code]();
-	return other?.name || other?.english_name || m.spoken_language_other();
 }

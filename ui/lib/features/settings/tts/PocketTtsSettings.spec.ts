@@ -22,7 +22,7 @@ describe('PocketTtsSettings', () => {
 		};
 		const pocket = { run_locally: false, quality: 'standard', custom_model: '' } as Settings['pocket_tts'];
 		const onsave = vi.fn();
-		render(PocketTtsSettings, { props: { settings: pocket, spokenLanguage: 'en', onsave, settled, core } });
+		render(PocketTtsSettings, { props: { settings: pocket, spokenLanguage: 'en', config: {}, onsave, settled, core } });
 		await fireEvent.click(document.querySelector('input[name="pocket-tts-run-locally"][value="local"]')!);
 		await waitFor(() => expect(onsave).toHaveBeenCalledTimes(1));
 		expect(pocket.run_locally).toBe(true);

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import type { PocketTtsStatus, PrecomputeResult } from '$lib/platform/core/records/settings';
-import { createPocketTts, pocketTtsModelLabel, type PocketTtsCore } from './pocketTts';
+import { createPocketTts, type PocketTtsCore } from './pocketTts';
 import { addRule, loadPresetRules, pruneRules } from './pronunciation';
 
 beforeEach(() => vi.useFakeTimers());
@@ -134,11 +134,6 @@ describe('Pocket TTS polling', () => {
 		other.destroy();
 		await tick();
 		expect(core.getPocketTtsStatus).toHaveBeenCalledTimes(2);
-	});
-
-	it('labels the model with or without a version', () => {
-		expect(pocketTtsModelLabel('1.2', 'en_24l')).toBe('pocket-tts 1.2 · en_24l');
-		expect(pocketTtsModelLabel('', 'en')).toBe('pocket-tts · en');
 	});
 });
 

@@ -9,10 +9,6 @@ export const EXPECT_LOAD_TICKS = 3;
 export const MESSAGE_MS = 6000;
 export const TTS_ANCHORS = ['pronunciation', 'shut-up-key'] as const;
 
-export function pocketTtsModelLabel(version: string, model: string): string {
-	return version ? `pocket-tts ${version} · ${model}` : `pocket-tts · ${model}`;
-}
-
 export const is24lModel = (model: string): boolean => model.endsWith('_24l');
 
 export interface PocketTtsCore {
