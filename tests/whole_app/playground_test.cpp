@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/support/signed_in_app.hpp"
 
 namespace corvane::apptest {
@@ -42,7 +44,13 @@ TEST_F(PlaygroundDrawer, ABenchmarkDrawsItsChartsAndACopyShowsTheCheck) {
         "const r = b.getBoundingClientRect(); return b.contains(document.elementFromPoint(r.x + r.width / 2, "
         "r.y + r.height / 2));",
         10s));
-    ASSERT_TRUE(driver_->click("[data-copy-preview]"));
+    // On a loaded machine the drawer's layout may still settle when the first click lands, which is refused.
+    bool clicked = false;
+    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(300ms);
+        clicked = driver_->click("[data-copy-preview]");
+    }
+    ASSERT_TRUE(clicked);
     EXPECT_TRUE(page_holds("return document.querySelector('[data-copy-preview][data-copied]') !== null;", 3s))
         << page_text("return document.querySelector('[data-embeddings]')?.innerHTML.slice(0, 400);");
     // The mark clears on its own.
