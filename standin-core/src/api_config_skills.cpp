@@ -72,7 +72,8 @@ Response uninstall_skill(Ctx& ctx, Req& req) {
     std::string name = q_str(req, "skill_name");
     auto& skills = ctx.store["skills"];
     for (auto it = skills.begin(); it != skills.end(); ++it) {
-        if ((*it)["name"] != name) continue;
+        // The UI names a skill by its folder when it has one.
+        if ((*it)["name"] != name && it->value("folder_name", "") != name) continue;
         if (!it->value("is_custom", false)) fail(400, "Skill '" + name + "' is not a custom skill");
         skills.erase(it);
         return ok();
@@ -92,8 +93,13 @@ Response corvane_mcps(Ctx& ctx, Req& req) {
         json tools = json::array();
         json disabled = server.value("disabled_tools", json::array());
         if (disabled.is_null()) disabled = json::array();
-        for (const auto& tool : ctx.store["mcp_tools"].value(name, json::array()))
-            tools.push_back({{"name", tool}, {"is_enabled", !contains(disabled, tool)}});
+        // A tool is its name, or {name, description}.
+        for (const auto& tool : ctx.store["mcp_tools"].value(name, json::array())) {
+            std::string tool_name = tool.is_string() ? tool.get<std::string>() : text_field(tool, "name");
+            json entry = {{"name", tool_name}, {"is_enabled", !contains(disabled, tool_name)}};
+            if (tool.is_object() && tool.contains("description")) entry["description"] = tool["description"];
+            tools.push_back(entry);
+        }
         json entry = {{"config", server},
                       {"is_enabled", contains(list_field(corvane, "discoverable_mcps"), name)},
                       {"is_connected", connected.contains(key) && contains(connected[key], name)},

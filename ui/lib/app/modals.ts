@@ -7,6 +7,7 @@ import { AddConfigModal, CorvaneSwapModal, DuplicateCorvaneModal } from '$lib/fe
 import { AcceptTermsModal } from '$lib/features/terms';
 import { EnhanceBackstoryModal } from '$lib/features/editor';
 import { WhatsNewModal } from '$lib/features/updates';
+import { AvailableSkillsModal } from '$lib/features/skills';
 import { AudioFileChooserModal } from '$lib/features/audio-library';
 import ModalPlaceholder from './ModalPlaceholder.svelte';
 
@@ -43,6 +44,7 @@ const own: Partial<Record<ModalName, Component>> = {
 	modalCorvaneSwap: CorvaneSwapModal as Component,
 	modalEnhanceBackstory: EnhanceBackstoryModal as Component,
 	modalWhatsNew: WhatsNewModal as Component,
+	modalAvailableSkills: AvailableSkillsModal as Component,
 	modalSelectAudioFile: AudioFileChooserModal as Component
 };
 

@@ -21,6 +21,7 @@ export {
 	commitSecret,
 	commitSecrets,
 	createSecretsWriter,
+	rewriteSecrets,
 	secretsErrorText,
 	secretsWriter,
 	type SecretsWriter,

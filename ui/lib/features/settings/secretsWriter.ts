@@ -16,6 +16,8 @@ export interface SecretsWriterDeps {
 export interface SecretsWriter {
 	/** Stores these secrets over the core's own; true once the core has the whole map with them. */
 	commitSecrets(entries: SecretsMap): Promise<boolean>;
+	/** Stores the core's map as `change` makes it over (entries may go too); true once the core has it. */
+	rewriteSecrets(change: (map: SecretsMap) => SecretsMap): Promise<boolean>;
 	whenSettled(): Promise<void>;
 }
 
@@ -36,19 +38,21 @@ export function secretsErrorText(error: unknown): string {
 export function createSecretsWriter(deps: SecretsWriterDeps): SecretsWriter {
 	// Commits are never folded together (each carries its own entries), so only the lane's `run` is used.
 	const lane = serialSave(async () => undefined);
+	const rewriteSecrets = (change: (map: SecretsMap) => SecretsMap) =>
+		lane.run(async () => {
+			try {
+				const map = change({ ...(await deps.getSecrets()) });
+				await deps.postSecrets(map);
+				deps.secrets.set(map);
+				return true;
+			} catch (error) {
+				deps.toastError(m.secret_save_failed({ error: secretsErrorText(error) }));
+				return false;
+			}
+		});
 	return {
-		commitSecrets: (entries) =>
-			lane.run(async () => {
-				try {
-					const map: SecretsMap = { ...(await deps.getSecrets()), ...entries };
-					await deps.postSecrets(map);
-					deps.secrets.set(map);
-					return true;
-				} catch (error) {
-					deps.toastError(m.secret_save_failed({ error: secretsErrorText(error) }));
-					return false;
-				}
-			}),
+		commitSecrets: (entries) => rewriteSecrets((map) => ({ ...map, ...entries })),
+		rewriteSecrets,
 		whenSettled: () => lane.whenSettled()
 	};
 }
@@ -61,4 +65,6 @@ export const secretsWriter = createSecretsWriter({
 });
 
 export const commitSecrets = (entries: SecretsMap): Promise<boolean> => secretsWriter.commitSecrets(entries);
+export const rewriteSecrets = (change: (map: SecretsMap) => SecretsMap): Promise<boolean> =>
+	secretsWriter.rewriteSecrets(change);
 export const commitSecret = (name: string, value: string): Promise<boolean> => commitSecrets({ [name]: value });

@@ -84,18 +84,28 @@ export type BlockedReasonKey =
 	| 'skills_requires_hud_unsupported'
 	| 'skills_requires_hud_server';
 
-/** Why a feature cannot be switched now, or null. HUD support that is not yet known does not block. */
+/** Every requirement the settings leave unmet, in a fixed order. HUD support that is not yet known does not block. */
+export function unmetRequirements(
+	feature: Pick<StarCitizenFeature, 'requires'>,
+	settings: Settings,
+	hudSupported: boolean | null
+): BlockedReasonKey[] {
+	const needs = (id: string) => (feature.requires ?? []).includes(id);
+	const unmet: BlockedReasonKey[] = [];
+	if (needs('sc_gamelog') && !settings.sc_gamelog?.enabled) unmet.push('skills_requires_sc_gamelog');
+	if (needs('sc_telemetry') && !settings.sc_telemetry?.enabled) unmet.push('skills_requires_sc_telemetry');
+	if (needs('hud_server') && hudSupported === false) unmet.push('skills_requires_hud_unsupported');
+	else if (needs('hud_server') && !settings.hud_server?.enabled) unmet.push('skills_requires_hud_server');
+	return unmet;
+}
+
+/** Why a feature cannot be switched now (the first unmet requirement), or null. */
 export function blockedReason(
 	feature: Pick<StarCitizenFeature, 'requires'>,
 	settings: Settings,
 	hudSupported: boolean | null
 ): BlockedReasonKey | null {
-	const needs = (id: string) => (feature.requires ?? []).includes(id);
-	if (needs('sc_gamelog') && !settings.sc_gamelog?.enabled) return 'skills_requires_sc_gamelog';
-	if (needs('sc_telemetry') && !settings.sc_telemetry?.enabled) return 'skills_requires_sc_telemetry';
-	if (needs('hud_server') && hudSupported === false) return 'skills_requires_hud_unsupported';
-	if (needs('hud_server') && !settings.hud_server?.enabled) return 'skills_requires_hud_server';
-	return null;
+	return unmetRequirements(feature, settings, hudSupported)[0] ?? null;
 }
 
 /** How the card names a feature, and which message describes it. */

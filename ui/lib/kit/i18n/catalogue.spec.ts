@@ -8,8 +8,8 @@ import { checkLocale, loadKeys, loadFixedEnglish, locales, usedKeys } from '../.
 const keys = loadKeys() as Record<string, { params: string[]; html: boolean }>;
 
 describe('catalogue', () => {
-	it('lists 1434 keys, 32 of them HTML', () => {
-		expect(Object.keys(keys)).toHaveLength(1434);
+	it('lists 1441 keys, 32 of them HTML', () => {
+		expect(Object.keys(keys)).toHaveLength(1441);
 		expect(Object.values(keys).filter((k) => k.html)).toHaveLength(32);
 		expect(Object.keys(loadFixedEnglish()).every((k) => k in keys)).toBe(true);
 	});
