@@ -1,6 +1,6 @@
 // What the benchmarks share to drive the application's window: a display, a home, WebKitWebDriver, waiting.
 import { spawn } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -37,6 +37,9 @@ export async function ensureDisplay() {
 /** A fresh home (its folder and an environment pointing at it), with the stand-in's test routes on. */
 export function home() {
 	const dir = mkdtempSync(join(tmpdir(), 'corvane-bench-'));
+	// The runtime folder is private, as the desktop's is: the application keeps its single-instance socket there.
+	for (const folder of ['config', 'data', 'cache']) mkdirSync(join(dir, folder));
+	mkdirSync(join(dir, 'run'), { mode: 0o700 });
 	return {
 		dir,
 		env: (extra = {}) => ({
@@ -94,4 +97,49 @@ export function drivenWindow(executable, env) {
 			await end(driver);
 		}
 	};
+}
+
+/**
+ * Signs the started window in through the local fakes on the build's addresses, as the whole-application tests do:
+ * the fakes start, a desktop browser for the home only notes what it is asked to open, the login's address is
+ * followed to its callback, and a later start hands that to the window. Answers the fakes' process, to end later.
+ */
+export async function signIn(window, { root, executable, home: h, env }) {
+	const fakes = spawn(process.execPath, [join(root, 'fakes/start.mjs'), '--terms-accepted'], {
+		stdio: ['ignore', 'pipe', 'ignore']
+	});
+	let output = '';
+	fakes.stdout.on('data', (chunk) => (output += chunk));
+	await until(() => output.includes('web API:'), 15_000, 50);
+	await fetch('http://127.0.0.1:54322/__fake/features', {
+		method: 'POST',
+		headers: { 'Content-Type': 'application/json' },
+		body: JSON.stringify({ show_videos: true, show_tour_guide: false })
+	});
+	const opened = join(h.dir, 'opened.txt');
+	const browser = join(h.dir, 'browser.sh');
+	writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o700 });
+	mkdirSync(join(h.dir, 'data/applications'), { recursive: true });
+	writeFileSync(
+		join(h.dir, 'data/applications/test-browser.desktop'),
+		`[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`
+	);
+	writeFileSync(
+		join(h.dir, 'config/mimeapps.list'),
+		'[Default Applications]\nx-scheme-handler/http=test-browser.desktop;\nx-scheme-handler/https=test-browser.desktop;\n'
+	);
+	const holds = (css) => async () =>
+		(await window.run(`return document.querySelector('${css}') !== null;`).catch(() => false)) === true;
+	await until(holds('[data-first-run]'));
+	await window.run(
+		`Array.from(document.querySelectorAll('[data-first-run] button')).find(b => b.textContent.trim() === 'Continue').click();`
+	);
+	await until(holds('[data-screen="login"]'));
+	await window.run(`document.querySelector('[data-provider="google"]').click();`);
+	await until(() => existsSync(opened), 15_000, 100);
+	const authorize = readFileSync(opened, 'utf8').trim();
+	const callback = (await fetch(authorize, { redirect: 'manual' })).headers.get('location');
+	const later = spawn(executable, [callback], { env, stdio: 'ignore' });
+	await new Promise((done) => later.once('exit', done));
+	return fakes;
 }

@@ -13,12 +13,12 @@
 //  3. Scrolling through 500 lines: the 95th percentile of the frame intervals, against the same over a static
 //     copy of the chat's elements (<= 1.25).
 // Runs in Debian's chromium, then in the application's window when WebKitWebDriver is there (the window starts
-// its own stand-in core, with its test routes on).
+// its own stand-in core, with its test routes on, and is signed in through the local fakes on ports 54321-54323).
 import { existsSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { drivenWindow, ensureDisplay, home, sleep, until } from '../window.mjs';
+import { drivenWindow, ensureDisplay, home, signIn, sleep, until } from '../window.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'ui/package.json'));
@@ -294,25 +294,19 @@ async function measure(name, target) {
 	}
 }
 
-// The application's window: its first run answered, then the same through WebKitWebDriver.
+// The application's window, signed in through the local fakes, then the same through WebKitWebDriver.
 if (withWindow) {
 	const xvfb = await ensureDisplay();
 	const h = home();
-	const window = drivenWindow(
-		join(root, 'build/default/bin/CorvaneIX'),
-		h.env({
-			STANDIN_CORE_FIXTURE: fixture,
-			STANDIN_CORE_TIMELINE: 'ready'
-		})
-	);
+	const executable = join(root, 'build/default/bin/CorvaneIX');
+	const env = h.env({ STANDIN_CORE_FIXTURE: fixture, STANDIN_CORE_TIMELINE: 'ready' });
+	const window = drivenWindow(executable, env);
 	const holds = (css) => async () =>
 		(await window.run(`return document.querySelector('${css}') !== null;`).catch(() => false)) === true;
+	let fakes = null;
 	try {
 		await window.connect();
-		await until(holds('[data-first-run]'));
-		await window.run(
-			`Array.from(document.querySelectorAll('[data-first-run] button')).find(b => b.textContent.trim() === 'Continue').click();`
-		);
+		fakes = await signIn(window, { root, executable, home: h, env });
 		await until(holds('[data-channel-view]'));
 		await measure('window (WebKitGTK)', {
 			core: 'http://127.0.0.1:49111',
@@ -325,6 +319,7 @@ if (withWindow) {
 		});
 	} finally {
 		await window.close();
+		fakes?.kill('SIGTERM');
 		xvfb?.kill('SIGTERM');
 		rmSync(h.dir, { recursive: true, force: true });
 	}
