@@ -146,7 +146,10 @@ describe('avatar studio', () => {
 
 			await studio.locator('textarea[rows="3"]').fill('a tall hat');
 			await studio.getByRole('button', { name: 'Write detailed prompt' }).click();
-			await prompt.waitFor();
+			// The field is there before the core's prompt arrives.
+			await page.waitForFunction(
+				() => document.querySelector('[data-testid="avatar-studio"] textarea[rows="6"]')?.value !== ''
+			);
 			assert.equal(
 				await prompt.inputValue(),
 				'portrait of Clippy, cinematic still, 35mm film, soft rim light, a tall hat'
