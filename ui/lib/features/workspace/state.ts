@@ -43,21 +43,34 @@ function capped<T>(store: Writable<T[]>, limit: number): Writable<T[]> {
 }
 
 /**
- * The lines as the session copy keeps them: without inline images (attachments, screen captures). A few of those
+ * A line as the session copy keeps it: without inline images (attachments, screen captures). A few of those
  * outgrow the storage, which then drops the whole copy, and writing them again and again costs more than the lines.
  */
-function storedTerminal(entries: TerminalEntry[]): TerminalEntry[] {
-	return entries.map((entry) => {
-		const data = entry.additional_data;
-		if (!data || (data.images === undefined && data.image_base64 === undefined)) return entry;
-		const { images: _images, image_base64: _capture, ...rest } = data;
-		return { ...entry, additional_data: rest };
+function storedEntry(entry: TerminalEntry): TerminalEntry {
+	const data = entry.additional_data;
+	if (!data || (data.images === undefined && data.image_base64 === undefined)) return entry;
+	const { images: _images, image_base64: _capture, ...rest } = data;
+	return { ...entry, additional_data: rest };
+}
+
+// Lines never change once pushed: each is turned into JSON once, not at every write of the copy.
+const storedJson = new WeakMap<TerminalEntry, string>();
+
+function storedTerminal(entries: TerminalEntry[]): string {
+	const parts = entries.map((entry) => {
+		let json = storedJson.get(entry);
+		if (json === undefined) {
+			json = JSON.stringify(storedEntry(entry));
+			storedJson.set(entry, json);
+		}
+		return json;
 	});
+	return `[${parts.join(',')}]`;
 }
 
 // Lines come in bursts and the copy holds up to 500 of them: written once a frame, not once a line.
 export const terminalMessages = capped(
-	sessionStore<TerminalEntry[]>(STORAGE_KEYS.session.terminal, [], { perFrame: true, stored: storedTerminal }),
+	sessionStore<TerminalEntry[]>(STORAGE_KEYS.session.terminal, [], { perFrame: true, serialise: storedTerminal }),
 	TERMINAL_LIMIT
 );
 export const focusedCorvane = sessionStore<string | null>(STORAGE_KEYS.session.focusedCorvane, null);

@@ -75,6 +75,17 @@ describe('sessionStore', () => {
 		expect(get(store)).toEqual([1, 2]);
 	});
 
+	it('writes a per-frame value in the idle time after the frame where the page has it', () => {
+		const idle: (() => void)[] = [];
+		vi.stubGlobal('requestIdleCallback', (run: () => void) => idle.push(run));
+		const store = sessionStore<number[]>('terminal', [], { perFrame: true });
+		for (let n = 1; n <= 3; n++) store.update((list) => [...list, n]);
+		expect(idle).toHaveLength(1);
+		expect(sessionStorage.getItem('terminal')).toBeNull();
+		idle[0]();
+		expect(sessionStorage.getItem('terminal')).toBe('[1,2,3]');
+	});
+
 	it('passes any other storage error on', () => {
 		vi.stubGlobal('sessionStorage', failingStorage(new DOMException('no', 'SecurityError')));
 		expect(() => sessionStore('terminal', [])).toThrow('no');

@@ -68,10 +68,17 @@ function isQuotaError(error: unknown): boolean {
 
 export interface StoreOptions<T> {
 	perFrame?: boolean;
-	stored?: (value: T) => unknown;
+	serialise?: (value: T) => string;
 }
 
-/** Runs the returned trigger's work once in the next frame however often it fires, and at once on `pagehide`. */
+// Idle time after the frame where the page has it, so that the write never delays what the frame shows.
+const IDLE_TIMEOUT_MS = 500;
+const afterFrame = (run: () => void) =>
+	typeof requestIdleCallback === 'function'
+		? requestIdleCallback(run, { timeout: IDLE_TIMEOUT_MS })
+		: requestAnimationFrame(run);
+
+/** Runs the returned trigger's work once after the next frame however often it fires, and at once on `pagehide`. */
 function oncePerFrame(work: () => void): () => void {
 	let pending = false;
 	const flush = () => {
@@ -83,7 +90,7 @@ function oncePerFrame(work: () => void): () => void {
 	return () => {
 		if (pending) return;
 		pending = true;
-		requestAnimationFrame(flush);
+		afterFrame(flush);
 	};
 }
 
@@ -91,21 +98,21 @@ function oncePerFrame(work: () => void): () => void {
  * A writable store that writes every value, the first included, back to the key as JSON. A full storage drops
  * the key and the value lives on in memory; any other storage error reaches the caller of set. With `perFrame`
  * only the newest value of a frame is written (and the pending one when the page goes away), so a burst of
- * changes to a large value costs one serialisation; its errors then reach no caller. `stored` picks what of a
- * value is written.
+ * changes to a large value costs one serialisation; its errors then reach no caller. `serialise` gives the text
+ * written (JSON of the whole value by default).
  */
 export function storedWritable<T>(
 	storage: Storage | null,
 	key: string,
 	initial: T,
-	{ perFrame = false, stored = (value: T): unknown => value }: StoreOptions<T> = {}
+	{ perFrame = false, serialise = (value: T) => JSON.stringify(value) }: StoreOptions<T> = {}
 ): Writable<T> {
 	const store = writable<T>(initial);
 	if (!storage) return store;
 	let latest = initial;
 	const write = () => {
 		try {
-			storage.setItem(key, JSON.stringify(stored(latest)));
+			storage.setItem(key, serialise(latest));
 		} catch (error) {
 			if (!isQuotaError(error)) throw error;
 			storage.removeItem(key);
