@@ -89,6 +89,11 @@ describe('chat', () => {
 		await page.locator('[data-thinking="Clippy"]').waitFor({ state: 'detached' });
 		assert.equal(await answer.locator('[data-token-usage]').count(), 1);
 		assert.equal(await answer.locator('[data-timing]').count(), 1);
+		// The timing popover's machine starts only when the pointer comes near: the first click still opens it.
+		await answer.locator('[data-timing]').click();
+		await page.locator('[data-timing-table]').waitFor();
+		await page.keyboard.press('Escape');
+		await page.locator('[data-timing-table]').waitFor({ state: 'detached' });
 		assert.equal(await input(page).inputValue(), '');
 		assert.equal(
 			await page
