@@ -17,6 +17,7 @@ describe('TestButton', () => {
 	it.each([
 		['an answer of success', () => Promise.resolve({ success: true }), 'ok', 'Connection successful!', 'success'],
 		['a failed answer', () => Promise.resolve({ success: false, error: 'Refused' }), 'failed', 'Refused', 'error'],
+		['a failed answer without a reason', () => Promise.resolve({ success: false }), 'failed', undefined, 'error'],
 		['a thrown error', () => Promise.reject(new Error('Timed out')), 'failed', 'Timed out', 'error'],
 		['a thrown non-error', () => Promise.reject('nope'), 'failed', 'Connection failed', 'error']
 	])('shows %s in its popover and colours', async (_, testFn, state, text, colour) => {
