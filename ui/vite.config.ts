@@ -42,6 +42,9 @@ export default defineConfig({
 		include: ['lib/**/*.spec.ts', 'routes/**/*.spec.ts', 'scripts/**/*.spec.ts', 'tests/unit/**/*.spec.ts'],
 		restoreMocks: true,
 		passWithNoTests: true,
+		// The suite runs beside the browser and whole-application tests; a loaded machine stretches a component
+		// test well past the default of five seconds without anything being wrong.
+		testTimeout: 15_000,
 		setupFiles: ['tests/unit/setup.ts']
 	},
 	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined

@@ -138,6 +138,12 @@ describe('account page', { concurrency: false }, () => {
 
 	it('deletes the account after the typed confirmation and lands on the login screen', async () => {
 		const { page, errors, close } = await accountPage('gone@corvane.test');
+		// Deleting ends on the start page, which goes on with the first-run questions of a browser that has not
+		// finished them (this page met them before it signed in); a user on the account page has.
+		await page.evaluate(() => {
+			localStorage.setItem('corvane-ix.spokenLanguage', 'en');
+			sessionStorage.removeItem('corvane-ix.firstStartSetup');
+		});
 		await page.getByRole('button', { name: 'Delete account' }).click();
 		const modal = page.locator('[data-modal="delete-account"]');
 		await modal.getByLabel('Type your account email to confirm:').fill(' GONE@corvane.test ');

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, waitFor } from '@testing-library/svelte';
+import { cleanup, fireEvent, render, waitFor } from '@testing-library/svelte';
 import '$lib/kit/components/testDom';
 import { CoreService, VoicesService } from '$lib/platform/core';
 import type { Settings } from '$lib/platform/core/records/settings';
-import { spokenLanguage } from '$lib/features/settings';
+import { secrets, spokenLanguage } from '$lib/features/settings';
 import { reactive } from '$lib/kit/utils/reactive.testing.svelte';
 import TtsSection from './TtsSection.svelte';
 import type { VoiceConfig } from './tts';
@@ -13,6 +13,7 @@ vi.mock('$app/navigation', () => ({ goto: vi.fn() }));
 afterEach(() => {
 	cleanup();
 	vi.restoreAllMocks();
+	secrets.set({});
 });
 
 const settings = (change: Partial<Settings> = {}) =>
@@ -74,5 +75,37 @@ describe('TTS section', () => {
 		cleanup();
 		mount('elevenlabs', { elevenlabs: { model: 'eleven_multilingual_v2', voice_settings } });
 		expect(document.querySelectorAll('[data-tts-settings] [data-number-box]')).toHaveLength(4);
+	});
+
+	it.each([
+		['elevenlabs', 'getElevenlabsVoices', { id: 'rachel', name: 'Rachel' }],
+		['hume', 'getHumeVoices', { id: 'ito', name: 'Ito', provider: 'HUME_AI' }]
+	] as const)('the %s voice list picks a voice and clears it', async (provider, load, picked) => {
+		secrets.set({ [provider]: 'key' });
+		vi.spyOn(CoreService, 'getElevenlabsModels').mockResolvedValue([] as never);
+		vi.spyOn(VoicesService, load).mockResolvedValue([picked, { id: 'other', name: 'Other', provider: 'X' }] as never);
+		const { config, onchange } = mount(provider, { [provider]: {} });
+		const field = () => document.querySelector<HTMLInputElement>('[data-voice-list-picker] input')!;
+		await waitFor(() => expect(field()).not.toBeNull());
+		expect(document.querySelector<HTMLElement>('[data-select-clear]')!.hidden).toBe(true);
+
+		await fireEvent.click(field());
+		const option = await waitFor(() => {
+			const found = document.querySelector<HTMLElement>(`[data-option="${picked.id}"]`);
+			expect(found).not.toBeNull();
+			return found!;
+		});
+		await fireEvent.click(option);
+		await waitFor(() => expect(config[provider]!.voice).toEqual(picked));
+		expect(onchange).toHaveBeenLastCalledWith('voiceChanged');
+		await waitFor(() => expect(field().value).toBe(picked.name));
+
+		const clear = document.querySelector<HTMLElement>('[data-select-clear]')!;
+		expect(clear.hidden).toBe(false);
+		await fireEvent.click(clear);
+		await waitFor(() => expect(config[provider]!.voice).toBeNull());
+		expect(onchange).toHaveBeenCalledTimes(2);
+		await waitFor(() => expect(field().value).toBe(''));
+		expect(document.querySelector('[data-value-missing]')).toBeNull();
 	});
 });

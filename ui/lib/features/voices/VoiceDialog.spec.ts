@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, within } from '@testing-library/svelte';
 import '$lib/kit/components/testDom';
 import { modalStore } from '$lib/kit/overlays';
+import { CancellablePromise, CoreService, VoicesService } from '$lib/platform/core';
 import { spokenLanguage } from '$lib/features/settings';
 import { voiceMarks } from './state';
 import VoiceDialog from './VoiceDialog.svelte';
@@ -50,7 +51,20 @@ beforeEach(() => {
 	spokenLanguage.set('en');
 	modalStore.clear();
 });
-afterEach(cleanup);
+afterEach(() => {
+	cleanup();
+	vi.restoreAllMocks();
+});
+
+// A preview the core holds until it is cancelled.
+function heldPreview() {
+	const held = { cancelled: false };
+	const promise = new CancellablePromise<unknown>((_resolve, _reject, onCancel) => {
+		onCancel(() => (held.cancelled = true));
+	});
+	return { held, promise };
+}
+const previewState = (id: string) => card(id).querySelector<HTMLElement>('[data-voice-preview]')!.dataset.voicePreview;
 
 describe('voice dialog', () => {
 	it('shows cards with language badges, filters by gender and language, and answers a chosen id', async () => {
@@ -80,9 +94,13 @@ describe('voice dialog', () => {
 		expect(toggle.textContent).toContain('Hidden (1)');
 		await fireEvent.click(toggle);
 		expect(cards('hidden')).toEqual(['guy']);
-		await fireEvent.click(card('guy').querySelector('[data-voice-favorite]')!);
+		// The star keeps the focus while its card moves up from the hidden ones.
+		const star = card('guy').querySelector<HTMLButtonElement>('[data-voice-favorite]')!;
+		star.focus();
+		await fireEvent.click(star);
 		expect(get(voiceMarks)['edge_tts:en']).toEqual({ favorites: ['ava', 'guy'], hidden: [] });
 		expect(cards()).toEqual(['guy', 'ava', 'katja']);
+		expect(document.activeElement).toBe(star);
 		await fireEvent.click(card('ava').querySelector('[data-voice-hide]')!);
 		expect(get(voiceMarks)['edge_tts:en']).toEqual({ favorites: ['guy'], hidden: ['ava'] });
 	});
@@ -107,5 +125,30 @@ describe('voice dialog', () => {
 		expect(cards()).toEqual(['alba', 'mine']);
 		await fireEvent.input(document.querySelector('[data-voice-search]')!, { target: { value: 'nobody' } });
 		expect(document.querySelector('[data-voice-no-matches]')).toBeTruthy();
+	});
+
+	it('previews each card with its own voice; Stop, a card that leaves the list and closing cancel it', async () => {
+		const previews = [heldPreview(), heldPreview(), heldPreview()];
+		const play = vi.spyOn(VoicesService, 'playEdgeTts');
+		for (const { promise } of previews) play.mockReturnValueOnce(promise as never);
+		const stop = vi.spyOn(CoreService, 'stopPlayback').mockResolvedValue(undefined as never);
+		await open();
+
+		await fireEvent.click(card('katja').querySelector('[data-voice-preview]')!);
+		expect(play.mock.calls[0][0]).toMatchObject({ requestBody: { config: { voice: 'katja' } } });
+		expect([previewState('katja'), previewState('guy')]).toEqual(['playing', 'idle']);
+		await fireEvent.click(card('katja').querySelector('[data-voice-preview]')!);
+		expect(previews[0].held.cancelled).toBe(true);
+		expect(stop).toHaveBeenCalledOnce();
+		expect(previewState('katja')).toBe('idle');
+
+		await fireEvent.click(card('katja').querySelector('[data-voice-preview]')!);
+		await fireEvent.click(card('guy').querySelector('[data-voice-preview]')!);
+		await fireEvent.input(document.querySelector('[data-voice-search]')!, { target: { value: 'calm' } });
+		expect(cards()).toEqual(['guy']);
+		expect([previews[1].held.cancelled, previews[2].held.cancelled]).toEqual([true, false]);
+		cleanup();
+		expect(previews[2].held.cancelled).toBe(true);
+		expect(stop).toHaveBeenCalledOnce();
 	});
 });

@@ -61,7 +61,13 @@ export function spokenLanguageLabel(
 export const spokenLanguageName = spokenLanguageLabel;
 
 let englishNames: Intl.DisplayNames | null | undefined;
+// A voice list names the same few languages hundreds of times.
+const namedInEnglish = new Map<string, string | undefined>();
 function englishName(code: string): string | undefined {
+	if (!namedInEnglish.has(code)) namedInEnglish.set(code, askEnglishName(code));
+	return namedInEnglish.get(code);
+}
+function askEnglishName(code: string): string | undefined {
 	if (englishNames === undefined) {
 		try {
 			englishNames = new Intl.DisplayNames(['en'], { type: 'language', fallback: 'none' });

@@ -1,5 +1,5 @@
 // A page script for the browser tests: mounts single kit components into a blank page.
-import { mount } from 'svelte';
+import { mount, unmount } from 'svelte';
 import { LegalDocument } from '$lib/features/legal';
 import Markdown from '$lib/kit/components/Markdown.svelte';
 import StandardDialog from '$lib/kit/components/StandardDialog.svelte';
@@ -22,6 +22,8 @@ function host(): HTMLElement {
 	document.body.append(target);
 	return target;
 }
+
+let closeVoiceDialog = () => {};
 
 const kit = {
 	markdown(source: string): void {
@@ -78,7 +80,7 @@ const kit = {
 		}
 		return table;
 	},
-	/** The voice dialog over a list, as a picker opens it. */
+	/** The voice dialog over a list, as a picker opens it; `closeVoiceDialog` takes it away again. */
 	voiceDialog(voices: Voice[]): void {
 		const props = {
 			voices,
@@ -89,7 +91,15 @@ const kit = {
 			filters: DEFAULT_FILTERS
 		};
 		modalStore.trigger({ type: 'component', component: { ref: VoiceDialog, props } });
-		mount(VoiceDialog, { target: host(), props });
+		const target = host();
+		const dialog = mount(VoiceDialog, { target, props });
+		closeVoiceDialog = () => {
+			modalStore.clear();
+			void unmount(dialog).then(() => target.remove());
+		};
+	},
+	closeVoiceDialog(): void {
+		closeVoiceDialog();
 	},
 	/** A hotword preset's editor over a word list the core answers at once. */
 	presetEditor(words: string[]): void {

@@ -138,7 +138,8 @@ export interface TtsPromptFields {
 }
 
 export interface ElevenlabsSection extends CoreRecord, TtsPromptFields {
-	voice?: VoiceRef;
+	/** None once the user cleared the choice. */
+	voice?: VoiceRef | null;
 	model?: string;
 	voice_settings?: {
 		stability: number;
@@ -151,7 +152,7 @@ export interface ElevenlabsSection extends CoreRecord, TtsPromptFields {
 }
 
 export interface HumeSection extends CoreRecord {
-	voice?: VoiceRef & { provider: string };
+	voice?: (VoiceRef & { provider: string }) | null;
 }
 
 export interface InworldSection extends CoreRecord, TtsPromptFields {
