@@ -252,6 +252,43 @@ describe('configuration layout', () => {
 		await narrow.page.locator('[data-sidebar][data-compact]').waitFor();
 		await narrow.close();
 	});
+
+	it("the content area's glows, drawn as a bitmap, look as the style sheet's gradients", async () => {
+		const { page, close } = await open();
+		const surface = page.locator('[data-layout="app"]');
+		await page.waitForFunction(() =>
+			document.querySelector('[data-layout="app"]')?.style.backgroundImage.startsWith('url("blob:')
+		);
+		const bitmap = await surface.screenshot();
+		await surface.evaluate((el) => el.style.removeProperty('background-image'));
+		const gradients = await surface.screenshot();
+		const difference = await page.evaluate(
+			async ([a, b]) => {
+				const pixels = async (png) => {
+					const image = new Image();
+					image.src = 'data:image/png;base64,' + png;
+					await image.decode();
+					const canvas = new OffscreenCanvas(image.width, image.height);
+					const ctx = canvas.getContext('2d');
+					ctx.drawImage(image, 0, 0);
+					return ctx.getImageData(0, 0, image.width, image.height).data;
+				};
+				const [x, y] = [await pixels(a), await pixels(b)];
+				let most = 0;
+				let sum = 0;
+				for (let i = 0; i < x.length; i++) {
+					const d = Math.abs(x[i] - y[i]);
+					most = Math.max(most, d);
+					sum += d;
+				}
+				return { most, mean: sum / x.length };
+			},
+			[bitmap.toString('base64'), gradients.toString('base64')]
+		);
+		// The canvas turns the theme's wide-gamut colours into sRGB a shade apart from the gradients.
+		assert.ok(difference.most <= 10 && difference.mean < 1, JSON.stringify(difference));
+		await close();
+	});
 });
 
 describe('key recorder in a plain page', () => {
